@@ -4,6 +4,15 @@
 kit_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 kit_lib=$kit_root/scripts/lib.sh
 
+# How i386 code runs here: "natively" (the kernel runs it) or "through the user-mode emulator".
+i386_route() {
+  if grep -qs '^enabled' /proc/sys/fs/binfmt_misc/qemu-i386; then
+    echo "through the user-mode emulator"
+  else
+    echo "natively"
+  fi
+}
+
 # A step's heading in the output.
 step() { printf '\n======== %s ========\n' "$*"; }
 

@@ -2,12 +2,16 @@
 # Packs the same members with the same tag file three times, with the Linux gleaner on
 # Shift-JIS names and on UTF-8 names and with GLEANER.exe under Wine, and checks that all
 # three write the same archive bytes and print the same console text (apart from line ends).
-# Prints PASS or FAIL and exits accordingly.
+# Prints PASS or FAIL and exits accordingly. `same_archive.sh win32` checks the 32-bit
+# GLEANER.exe (under Wine's 32-bit loader) instead of the 64-bit one.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 export WINEPREFIX=${WINEPREFIX:-$here/build/wineprefix}
 linux_tool=$here/build/native/gleaner/gleaner
-windows_tool=$here/build/win64/gleaner/GLEANER.exe
+preset=${1:-win64}
+windows_tool=$here/build/$preset/gleaner/GLEANER.exe
+wine_run=$here/scripts/wine-run
+[ "$preset" != win32 ] || wine_run=$here/scripts/wine-run32
 
 # Alone, this script makes its own Wine session (scripts/test runs it inside its own).
 if [ -z "${KIT_WINE_SESSION:-}" ]; then
@@ -87,7 +91,7 @@ linux_rc=$?
 (cd "$utf8_work" && LC_ALL=C "$linux_tool" "$utf8_work/更新.TAG" </dev/null >"$scratch/utf8.out" 2>&1)
 utf8_rc=$?
 (cd "$windows_work" &&
-  timeout 120 "$here/scripts/wine-run" "$windows_tool" "Z:${windows_work//\//\\}\\更新.TAG" \
+  timeout 300 "$wine_run" "$windows_tool" "Z:${windows_work//\//\\}\\更新.TAG" \
     </dev/null >"$scratch/windows.out" 2>"$scratch/windows.err")
 windows_rc=$?
 
