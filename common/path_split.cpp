@@ -76,3 +76,75 @@ int posix_path(const char* path, char* out, size_t size) {
 int refused_in_windows_name(unsigned char c) {
   return c < 0x20 || (c && strchr("<>:\"|?*", c) != nullptr);
 }
+
+// 1 when the part `part` (`length` bytes) names a device: its stem before the first "." with
+// trailing spaces dropped is a device name, in any letter case.
+static int is_device_part(const char* part, size_t length) {
+  static const char* const devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+  size_t stem = 0;
+  while (stem < length && part[stem] != '.') stem++;
+  while (stem && part[stem - 1] == ' ') stem--;
+  char upper[8];
+  if (stem >= sizeof upper) return 0;
+  for (size_t i = 0; i < stem; i++)
+    upper[i] = part[i] >= 'a' && part[i] <= 'z' ? (char)(part[i] - 'a' + 'A') : part[i];
+  upper[stem] = 0;
+  for (const char* device : devices)
+    if (strcmp(upper, device) == 0) return 1;
+  return stem == 4 && (strncmp(upper, "COM", 3) == 0 || strncmp(upper, "LPT", 3) == 0) &&
+         upper[3] >= '1' && upper[3] <= '9';
+}
+
+TargetFault target_fault(const char* name) {
+  const unsigned char* p = (const unsigned char*)name;
+  const char* part = name;
+  int parts = 0, refused = 0, device = 0, dots = 0;
+  for (;; p++) {
+    int end = *p == 0 || *p == '\\' || *p == '/';
+    if (end) {
+      size_t length = (size_t)((const char*)p - part);
+      if (length) parts++;
+      device |= is_device_part(part, length);
+      dots = (length == 1 && part[0] == '.') || (length == 2 && part[0] == '.' && part[1] == '.');
+      if (*p == 0) {
+        if (!parts) return TARGET_NO_NAME;
+        if (length == 0 || dots) return TARGET_FOLDER_FORM;
+        break;
+      }
+      part = (const char*)p + 1;
+      continue;
+    }
+    if (is_sjis_lead_byte(*p) && p[1]) {
+      p++;
+      continue;
+    }
+    refused |= refused_in_windows_name(*p);
+  }
+  if (device) return TARGET_DEVICE;
+  return refused ? TARGET_REFUSED_CHARACTER : TARGET_WRITABLE;
+}
+
+int is_copy_temp_name(const char* name) {
+  static const char prefix[] = "~upkit-", suffix[] = ".tmp";
+  if (strlen(name) != COPY_TEMP_NAME_CHARS || strncmp(name, prefix, 7) != 0 ||
+      strcmp(name + 13, suffix) != 0)
+    return 0;
+  for (int i = 7; i < 13; i++)
+    if (!strchr("0123456789ABCDEF", name[i])) return 0;
+  return 1;
+}
+
+const char* target_fault_text(TargetFault fault) {
+  switch (fault) {
+    case TARGET_NO_NAME:
+      return "no file name";
+    case TARGET_FOLDER_FORM:
+      return "names a folder, not a file (a trailing separator, \".\" or \"..\")";
+    case TARGET_DEVICE:
+      return "a device name (CON, PRN, AUX, NUL, COMn, LPTn), with or without an extension";
+    case TARGET_REFUSED_CHARACTER:
+      return "a character Windows refuses in a file name (< > : \" | ? * or a control byte)";
+    default:
+      return "";
+  }
+}

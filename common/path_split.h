@@ -24,6 +24,27 @@ int ends_with_separator(const char* text);
 // or one of < > : " | ? * (the separators are the caller's business).
 int refused_in_windows_name(unsigned char c);
 
+// Why `name` (cp932), a copy's target or a deletion relative to the game folder, cannot name a
+// file the updater may write or delete, or TARGET_WRITABLE. The one rule for the updater, its
+// dry run and medium-check: the updater refuses such a pair before it touches anything.
+enum TargetFault {
+  TARGET_WRITABLE,
+  TARGET_NO_NAME,           // empty, or separators only
+  TARGET_FOLDER_FORM,       // ends with a separator, or its last part is "." or ".."
+  TARGET_DEVICE,            // a part is a device (CON, PRN, AUX, NUL, COM1-9, LPT1-9, CONIN$,
+                            // CONOUT$), with or without an extension: data would go to the device
+  TARGET_REFUSED_CHARACTER  // a character Windows refuses in a name (a drive's colon too)
+};
+TargetFault target_fault(const char* name);
+// The fault in a few English words, for the tools ("" for TARGET_WRITABLE).
+const char* target_fault_text(TargetFault fault);
+
+// The updater's copy writes into a temporary file beside the target named "~upkit-" + six
+// upper-case hexadecimal digits + ".tmp"; a name of that form is left only by a copy that was
+// killed, and the next update removes it. 1 when the last part `name` has that form.
+enum { COPY_TEMP_NAME_CHARS = 17 };
+int is_copy_temp_name(const char* name);
+
 // Copies at most size - 1 bytes of `src` to `dst` and terminates it; returns the bytes copied.
 size_t copy_text(char* dst, size_t size, const char* src, size_t src_len);
 

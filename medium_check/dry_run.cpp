@@ -9,8 +9,8 @@
 #include "sjis.h"
 
 enum {
-  TEMP_NAME_UNITS = 11,  // the copy's temporary file beside the target: "~" 6 digits ".tmp"
-  // A path the updater joins, and one the file functions take, has fewer UTF-16 units.
+  // A path the updater joins, and one the file functions take, has fewer UTF-16 units (the
+  // copy's temporary file beside the target takes a longer form when it needs one).
   PATH_LIMIT_UNITS = PATH_TEXT_SIZE,
   PART_MAX = 64  // parts of one name
 };
@@ -181,6 +181,7 @@ int dry_outcome_failed(DryOutcome outcome) {
 // One copy as the copy routine makes it, its checks in the routine's order.
 static DryOutcome simulate_copy(int index, const DrySettings* settings, DryStepResult* result) {
   const UpdateStep* step = &dry.run.steps.step[index];
+  if (target_fault(step->target) != TARGET_WRITABLE) return DRY_FAIL_UNWRITABLE;
   char utf8[GAME_NAME_SIZE * 2];
   if (dry_name_utf8(step->target, utf8, sizeof utf8) < 0) return DRY_FAIL_TARGET_NAME;
   if (settings->folder_units + 1 + utf16_units(step->target) >= PATH_LIMIT_UNITS)
@@ -195,8 +196,6 @@ static DryOutcome simulate_copy(int index, const DrySettings* settings, DryStepR
   if (r.outside) return DRY_OUTSIDE;
   if (r.empty) return DRY_FAIL_IS_FOLDER;
   if (r.folder_missing) return DRY_FAIL_NO_FOLDER;
-  if (settings->folder_units + 1 + r.folder_units + TEMP_NAME_UNITS >= PATH_LIMIT_UNITS)
-    return DRY_FAIL_TOO_LONG;
   if (r.refused) return DRY_FAIL_TARGET_NAME;
   const GameEntry* old = game_find(r.path);
   if (old && (old->attributes & GAME_FOLDER)) return DRY_FAIL_IS_FOLDER;
@@ -220,6 +219,7 @@ static DryOutcome simulate_copy(int index, const DrySettings* settings, DryStepR
 
 static DryOutcome simulate_delete(const UpdateStep* step, const DrySettings* settings,
                                   DryStepResult* result) {
+  if (target_fault(step->target) != TARGET_WRITABLE) return DRY_KEPT_UNWRITABLE;
   char utf8[GAME_NAME_SIZE * 2];
   if (dry_name_utf8(step->target, utf8, sizeof utf8) < 0 ||
       settings->folder_units + 1 + utf16_units(step->target) >= PATH_LIMIT_UNITS)
@@ -261,6 +261,41 @@ static uint64_t peak_bytes(void) {
   return update_peak_bytes(steps, source_bytes, target_bytes);
 }
 
+// The updater first removes what copies killed in an earlier run left in each copy's folder:
+// files named as is_copy_temp_name says, read-only ones too.
+static void remove_stale_copies(const DrySettings* settings) {
+  const UpdateSteps* steps = &dry.run.steps;
+  for (int i = 0; i < steps->count; i++) {
+    const UpdateStep* step = &steps->step[i];
+    char utf8[GAME_NAME_SIZE * 2];
+    if (step->kind != STEP_COPY || target_fault(step->target) != TARGET_WRITABLE ||
+        dry_name_utf8(step->target, utf8, sizeof utf8) < 0 ||
+        settings->folder_units + 1 + utf16_units(step->target) >= PATH_LIMIT_UNITS)
+      continue;
+    Resolved r;
+    resolve(step->target, &r);
+    if (r.outside || r.empty || r.folder_missing) continue;
+    for (int e = game_entry_count() - 1; e >= 0; e--) {
+      const GameEntry* entry = game_entry(e);
+      if (entry->attributes & GAME_FOLDER) continue;
+      // The entry's folder part and last part, split at its last separator.
+      size_t split = 0;
+      for (const unsigned char* p = (const unsigned char*)entry->name; *p; p++) {
+        if (is_sjis_lead_byte(*p) && p[1])
+          p++;
+        else if (*p == '\\')
+          split = (size_t)((const char*)p - entry->name) + 1;
+      }
+      char folder[GAME_NAME_SIZE];
+      snprintf(folder, sizeof folder, "%.*s", split ? (int)split - 1 : 0, entry->name);
+      if (sjis_icompare(folder, r.parent) != 0 || !is_copy_temp_name(entry->name + split)) continue;
+      char name[GAME_NAME_SIZE];
+      snprintf(name, sizeof name, "%s", entry->name);
+      game_remove(name);
+    }
+  }
+}
+
 DryEnd run_dry(const DrySettings* settings) {
   DryRun* run = &dry.run;
   memset(run->result, 0, sizeof run->result);
@@ -277,9 +312,14 @@ DryEnd run_dry(const DrySettings* settings) {
     for (int i = 0; i < run->steps.count; i++) run->result[i].outcome = DRY_NOT_RUN;
     return run->end = DRY_END_MOREDISKFREE;
   }
+  remove_stale_copies(settings);
   int failed = 0;
   for (int i = 0; i < run->steps.count; i++) {
     if (run->steps.step[i].final) continue;
+    if (failed && run->steps.step[i].guarded) {
+      run->result[i].outcome = DRY_NOT_RUN;
+      continue;
+    }
     simulate_step(i, settings);
     failed |= dry_outcome_failed(run->result[i].outcome);
   }

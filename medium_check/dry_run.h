@@ -17,6 +17,7 @@ enum DryOutcome {
   DRY_OUTSIDE,            // the name leads out of the game folder: not simulated
   DRY_FAIL_TARGET_NAME,   // the target's name is not valid cp932 or holds a character Windows
                           // refuses in names
+  DRY_FAIL_UNWRITABLE,    // the updater refuses the target before it copies (target_fault)
   DRY_FAIL_TOO_LONG,      // folder + "\" + target, or the temporary file beside it, is too long
   DRY_FAIL_SOURCE_NAME,   // the source's name is not valid cp932, or too long
   DRY_FAIL_SOURCE_MISSING,
@@ -26,6 +27,7 @@ enum DryOutcome {
   DRY_ABSENT,             // nothing of that name (or its path cannot be formed)
   DRY_KEPT_READONLY,      // DeleteFile refuses read-only files
   DRY_KEPT_FOLDER,        // DeleteFile deletes no folders
+  DRY_KEPT_UNWRITABLE,    // the updater refuses the name before it deletes (target_fault)
   DRY_NOT_RUN             // a configuration or save file after a failed update, or every step
                           // when the updater refuses to start
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include "dry_run.h"
+#include "path_split.h"
 
 enum { LINE_SIZE = 2048 };
 
@@ -44,8 +45,13 @@ static void step_label(const UpdateStep* step, char* out, size_t size) {
   if (step->kind == STEP_COPY && half) *half = 0;
 }
 
-static const char* copy_failure(DryOutcome outcome) {
+static const char* copy_failure(const UpdateStep* step, DryOutcome outcome) {
+  static char refused[160];
   switch (outcome) {
+    case DRY_FAIL_UNWRITABLE:
+      snprintf(refused, sizeof refused, "the updater refuses the target: %s",
+               target_fault_text(target_fault(step->target)));
+      return refused;
     case DRY_FAIL_TARGET_NAME:
       return "the target's name is not one Windows takes";
     case DRY_FAIL_TOO_LONG:
@@ -97,12 +103,21 @@ static void write_step(DryWrite write, void* context, int index) {
     case DRY_KEPT_FOLDER:
       say(write, context, "kept: a folder (DeleteFile deletes files only)\n");
       break;
+    case DRY_KEPT_UNWRITABLE:
+      say(write, context, "kept: the updater refuses the name: %s\n",
+          target_fault_text(target_fault(step->target)));
+      break;
     case DRY_NOT_RUN:
-      say(write, context, "%s\n",
-          dry_run()->end == DRY_END_MOREDISKFREE ? "not run" : "not deleted: the update failed");
+      if (dry_run()->end == DRY_END_MOREDISKFREE)
+        say(write, context, "not run\n");
+      else if (step->guarded)
+        say(write, context, "not %s: a copy before it failed\n",
+            step->kind == STEP_COPY ? "copied" : "deleted");
+      else
+        say(write, context, "not deleted: the update failed\n");
       break;
     default:
-      say(write, context, "FAILS: %s\n", copy_failure(result->outcome));
+      say(write, context, "FAILS: %s\n", copy_failure(step, result->outcome));
   }
 }
 

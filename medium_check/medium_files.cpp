@@ -166,12 +166,36 @@ static void check_copy_source(const char* from_key, const char* from) {
       packed ? ", but copies read plain files beside the updater" : "");
 }
 
+// The key whose value names the step's file in the game folder: a copy's target key, else
+// the step's own key.
+static const char* name_key(const UpdateStep* step) {
+  if (step->kind == STEP_COPY)
+    for (const auto& pair : update_copy_keys)
+      if (strcmp(pair[0], step->key) == 0) return pair[1];
+  return step->key;
+}
+
+// A name the updater refuses before it touches anything (target_fault).
+static void check_target_name(const UpdateStep* step) {
+  TargetFault fault = target_fault(step->target);
+  if (fault == TARGET_WRITABLE) return;
+  const char* key = name_key(step);
+  add_finding(FINDING_ERROR, env_label(), env_key_line(key),
+              "%s \"%s\" is not a file the updater can %s: %s; %s", key, step->target,
+              step->kind == STEP_COPY ? "write" : "delete", target_fault_text(fault),
+              step->kind == STEP_COPY ? "the pair fails and the update ends as failed"
+                                      : "nothing is deleted");
+}
+
 void check_plain_files(void) {
   // The copies the updater makes: both keys present, neither value "NULL".
   UpdateSteps steps;
   list_update_steps(&steps);
   for (int i = 0; i < steps.count; ++i) {
     if (steps.step[i].kind == STEP_COPY) check_copy_source(steps.step[i].key, steps.step[i].source);
+    // The eleven save files of one SAVENAME share their fault: said once.
+    if (i == 0 || strcmp(steps.step[i - 1].key, steps.step[i].key) != 0)
+      check_target_name(&steps.step[i]);
   }
 
   char readme[VALUE_SIZE] = "ReadMe.txt";

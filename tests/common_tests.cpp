@@ -111,6 +111,47 @@ TEST(SplitPath, PartsStepOverDoubleByteCharacters) {
   EXPECT_FALSE(ends_with_separator(""));
 }
 
+// Which names the updater may write or delete in the game folder; a trail byte 0x5C (ソ, 表)
+// is no separator and no refused character.
+TEST(TargetFault, FolderFormsDevicesAndRefusedCharacters) {
+  const struct {
+    std::string name;
+    TargetFault fault;
+  } cases[] = {
+      {"GAMEDATA.PAK", TARGET_WRITABLE},
+      {"SUB\\FILE.DAT", TARGET_WRITABLE},
+      {"NONE\\..\\Y.DAT", TARGET_WRITABLE},
+      {"..\\X.DAT", TARGET_WRITABLE},  // out of the game folder: medium-check's business
+      {std::string("ソ\\表"), TARGET_WRITABLE},
+      {"CONSOLE.DAT", TARGET_WRITABLE},
+      {"COM10", TARGET_WRITABLE},
+      {"LPT0.TXT", TARGET_WRITABLE},
+      {"", TARGET_NO_NAME},
+      {"\\", TARGET_NO_NAME},
+      {"SUB\\", TARGET_FOLDER_FORM},
+      {"SUB/", TARGET_FOLDER_FORM},
+      {std::string("ソ\\"), TARGET_FOLDER_FORM},
+      {"FILE.DAT\\.", TARGET_FOLDER_FORM},
+      {"SUB\\..", TARGET_FOLDER_FORM},
+      {".", TARGET_FOLDER_FORM},
+      {"CON", TARGET_DEVICE},
+      {"nul", TARGET_DEVICE},
+      {"AUX.DAT", TARGET_DEVICE},
+      {"com1.PAK", TARGET_DEVICE},
+      {"LPT9", TARGET_DEVICE},
+      {"PRN .TXT", TARGET_DEVICE},
+      {"CONOUT$", TARGET_DEVICE},
+      {"CON\\X.DAT", TARGET_DEVICE},
+      {"A?B", TARGET_REFUSED_CHARACTER},
+      {"C:\\Windows\\X.TXT", TARGET_REFUSED_CHARACTER},
+      {"A\tB", TARGET_REFUSED_CHARACTER},
+      {"A|B\\C.DAT", TARGET_REFUSED_CHARACTER},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.fault, target_fault(c.name.c_str())) << c.name;
+  EXPECT_STREQ("", target_fault_text(TARGET_WRITABLE));
+  EXPECT_NE(std::string(target_fault_text(TARGET_DEVICE)).find("device"), std::string::npos);
+}
+
 // A directory built the way the pack tool builds it: sorted, end entry, offsets.
 std::vector<PakEntry> build_directory(const std::vector<std::string>& names, uint32_t size_each) {
   std::vector<PakEntry> dir(names.size() + 1);

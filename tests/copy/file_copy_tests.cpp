@@ -2,8 +2,10 @@
 // existing targets replaced only by a complete copy, every failure (including Cancel and an
 // injected failure of each system call in turn) leaving the old target as it was and no
 // temporary file behind.
+#include <algorithm>
 #include <climits>
 #include "copy_fixture.h"
+#include "path_split.h"
 
 namespace {
 
@@ -147,10 +149,10 @@ TEST_F(FileCopy, EachFailingSystemCallLeavesTheOldTarget) {
       failures++;
       EXPECT_EQ(state("old.dat"), before);
     }
-    // Open, create, size, three reads and three writes, two for the times, the flush, two for
-    // the attributes, the move: 15 calls; or three reads or three writes. The 16th, the times
-    // given again under the final name, cannot fail the copy any more.
-    EXPECT_EQ(failures, m.only_kind ? 3 : 15) << m.what;
+    // Open, the source's information, create, three reads and three writes, the flush, the
+    // times and attributes, the rename: 12 calls; or three reads or three writes. The 13th, the
+    // times given again under the final name, cannot fail the copy any more.
+    EXPECT_EQ(failures, m.only_kind ? 3 : 12) << m.what;
   }
 }
 
@@ -201,14 +203,12 @@ TEST_F(FileCopy, FlushesBeforeTheMoveAndGivesTheTimesUnderTheFinalName) {
     EXPECT_EQ(copy_file(path("src.dat").c_str(), path("dst.dat").c_str(), c.create_new), 1);
     expect_copied(this, "src.dat", "dst.dat");
     EXPECT_EQ(listing().size(), 2u);
-    // After the last write: the times on the temporary file, the flush, the attributes, the
-    // move, and the times again under the final name.
+    // After the last write: the flush, the times and attributes on the temporary file, the
+    // rename, and the times again under the final name.
     std::vector<CopyCall> tail;
     for (size_t i = calls_seen.size(); i > 0 && calls_seen[i - 1] != COPY_CALL_WRITE; i--)
       tail.insert(tail.begin(), calls_seen[i - 1]);
-    EXPECT_EQ(tail, (std::vector<CopyCall>{COPY_CALL_GET_TIME, COPY_CALL_SET_TIME,
-                                           COPY_CALL_FLUSH, COPY_CALL_GET_ATTRIBUTES,
-                                           COPY_CALL_SET_ATTRIBUTES, COPY_CALL_REPLACE,
+    EXPECT_EQ(tail, (std::vector<CopyCall>{COPY_CALL_FLUSH, COPY_CALL_SET_INFO, COPY_CALL_REPLACE,
                                            COPY_CALL_TARGET_TIME}));
     SetFileAttributesW(tunnel_target.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(tunnel_target.c_str());
@@ -305,6 +305,100 @@ TEST_F(FileCopy, ProgramEndingDuringACopyLeavesNoTemporaryFile) {
   SetEnvironmentVariableA(SCRATCH_VARIABLE, nullptr);
   EXPECT_EQ(state("old.dat"), before);
   EXPECT_EQ(listing().size(), 2u);
+}
+
+// Another program holding the target without delete sharing (an antivirus, an indexer, the
+// game itself): the rename is tried again for about two seconds with the dialog alive. A hold
+// that ends within that time lets the copy through; one that outlasts it fails the copy. Either
+// way no temporary file stays and a failed copy leaves the target as it was.
+struct Holder {
+  std::wstring path;
+  DWORD milliseconds;
+};
+DWORD WINAPI hold_file(void* context) {
+  Holder* holder = (Holder*)context;
+  HANDLE file = CreateFileW(holder->path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  Sleep(holder->milliseconds);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  return file != INVALID_HANDLE_VALUE;
+}
+
+TEST_F(FileCopy, ATargetHeldByAnotherProgramIsWaitedFor) {
+  struct Case {
+    const char* what;
+    DWORD hold_ms;
+    int result;
+  } cases[] = {{"held for 300 ms", 300, 1}, {"held for 5 s", 5000, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file("src.dat", pattern(40000, 21), 0, 130);
+    write_file("old.dat", "the working version", 0, 40);
+    FileState before = state("old.dat");
+    Holder holder = {widen(path("old.dat")), c.hold_ms};
+    HANDLE thread = CreateThread(nullptr, 0, hold_file, &holder, 0, nullptr);
+    Sleep(100);  // the holder has the file now
+    DWORD start = GetTickCount();
+    EXPECT_EQ(copy_file(path("src.dat").c_str(), path("old.dat").c_str(), 0), c.result);
+    DWORD took = GetTickCount() - start;
+    WaitForSingleObject(thread, INFINITE);
+    DWORD held = 0;
+    GetExitCodeThread(thread, &held);
+    CloseHandle(thread);
+    EXPECT_EQ(held, 1u) << "the holder could not open the target";
+    if (c.result) {
+      expect_copied(this, "src.dat", "old.dat");
+      EXPECT_GE(took, 150u) << "the rename did not wait for the holder";
+    } else {
+      EXPECT_EQ(state("old.dat"), before);
+      EXPECT_GE(took, (DWORD)COPY_RETRY_MS);
+      EXPECT_LT(took, 4500u) << "the tries did not stop";
+    }
+    EXPECT_EQ(listing(), (std::vector<std::string>{"old.dat", "src.dat"}));
+  }
+}
+
+// What a copy killed in an earlier run left beside a target is removed before the update's
+// copies, read-only or not; names of any other form stay, whoever wrote them.
+TEST_F(FileCopy, StaleTemporaryFilesOfOursAreRemovedOthersKept) {
+  make_folder("sub");
+  const char* ours[] = {"~upkit-00A3F1.tmp", "sub\\~upkit-FFFFFF.tmp"};
+  const char* others[] = {"~upkit-00A3FG.tmp", "~upkit-1234567.tmp", "~upkit-12345.tmp",
+                          "~ABC123.tmp", "~upkit-00A3F1.dat", "upkit-00A3F1.tmp", "old.dat"};
+  write_file(ours[0], "left", RO, 5);
+  write_file(ours[1], "left", 0, 5);
+  for (const char* name : others) write_file(name, "kept", 0, 5);
+  remove_stale_copies(widen(path("old.dat")).c_str());
+  remove_stale_copies(widen(path("sub\\new.dat")).c_str());
+  std::vector<std::string> expected(std::begin(others), std::end(others));
+  std::sort(expected.begin(), expected.end());
+  expected.push_back("sub");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(listing(), expected);
+  EXPECT_TRUE(listing("sub").empty());
+}
+
+// A target whose full path fits in MAX_PATH is copied even when the temporary file's path
+// beside it would not (it then takes the "\\?\" form): a short name in a deep folder.
+TEST_F(FileCopy, ATargetThatFitsIsCopiedWhereItsTemporaryNameWouldNot) {
+  wchar_t full[MAX_PATH];
+  size_t length = GetFullPathNameW(widen(folder).c_str(), MAX_PATH, full, nullptr);
+  const size_t deep = 250;  // the deep folder's path, past what CreateDirectory takes by name
+  ASSERT_LT(length + 2, deep);
+  std::string sub = std::string(deep - length - 1, 'd');
+  make_folder(sub);
+  write_file("src.dat", pattern(40000, 31), 0, 140);
+  const std::string names[] = {"A.DAT", std::string(MAX_PATH - 1 - deep - 1 - 4, 'n') + ".DAT"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    std::string target = narrow(full) + "\\" + sub + "\\" + name;
+    ASSERT_LT(widen(target).size(), (size_t)MAX_PATH);
+    ASSERT_GE(widen(target).size() - name.size() + COPY_TEMP_NAME_CHARS, (size_t)MAX_PATH);
+    EXPECT_EQ(copy_file(path("src.dat").c_str(), target.c_str(), 0), 1);
+    EXPECT_EQ(state(sub + "\\" + name).data, pattern(40000, 31));
+    EXPECT_EQ(listing(sub), std::vector<std::string>({name}));
+    DeleteFileW(widen(target).c_str());
+  }
 }
 
 TEST(ProgressUnits, CountUnitsOf32KiBClampedToInt) {

@@ -96,6 +96,7 @@ TEST_F(ProgressDialog, ShowsTheNameAndMovesTheBarInUnitsOf32KiB) {
     std::string source = "表示" + std::to_string(c.size) + "ソ.dat";
     write_file(source, pattern(c.size, (unsigned)c.size), 0, 5);
     positions_seen.clear();
+    Sleep(PROGRESS_SHOW_INTERVAL_MS + 20);  // shown at once, not held back behind the last
     EXPECT_EQ(copy_file(path(source).c_str(), path("copy.dat").c_str(), 0), 1);
     EXPECT_EQ(progress_window(), dialog);  // the caller's dialog stays open
     EXPECT_EQ(name_seen, path(source));
@@ -154,6 +155,36 @@ TEST_F(ProgressDialog, CancelButtonStopsTheCopyAndKeepsTheOldTarget) {
   EXPECT_LT(counts.reads, 256);
   EXPECT_EQ(state("能力.dat"), before);
   EXPECT_EQ(listing(), (std::vector<std::string>{"大きい表.dat", "能力.dat"}));
+}
+
+// Files in quick succession: one that starts right after the one shown is shown only if it is
+// still being copied PROGRESS_SHOW_INTERVAL_MS later.
+TEST_F(ProgressDialog, AFileRightAfterAnotherIsShownOnlyWhenItLasts) {
+  ASSERT_EQ(open_progress(), 1);
+  HWND dialog = progress_window();
+  write_file("first.dat", pattern(100, 1), 0, 5);
+  write_file("quick.dat", pattern(100, 2), 0, 5);
+  write_file("slow.dat", pattern(5 * 32768, 3), 0, 5);
+  EXPECT_EQ(copy_file(path("first.dat").c_str(), path("copy.dat").c_str(), 0), 1);
+  EXPECT_EQ(copy_file(path("quick.dat").c_str(), path("copy.dat").c_str(), 0), 1);
+  EXPECT_EQ(control_text(dialog, PROGRESS_NAME_ID), path("first.dat"));
+  plan.sleep_per_read_ms = 40;
+  EXPECT_EQ(copy_file(path("slow.dat").c_str(), path("copy.dat").c_str(), 0), 1);
+  EXPECT_EQ(control_text(dialog, PROGRESS_NAME_ID), path("slow.dat"));
+  EXPECT_EQ(bar_max(dialog), 5);
+  EXPECT_EQ(bar_pos(dialog), 5);
+}
+
+// The keyboard as in a modal dialog: Esc in the dialog cancels as the button does.
+TEST_F(ProgressDialog, EscCancels) {
+  ASSERT_EQ(open_progress(), 1);
+  HWND dialog = progress_window();
+  progress_clear_cancel();
+  PostMessageW(GetDlgItem(dialog, IDCANCEL), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+  PostMessageW(GetDlgItem(dialog, IDCANCEL), WM_KEYUP, VK_ESCAPE, 0xC0010001);
+  pump_messages();
+  EXPECT_EQ(progress_cancelled(), 1);
+  EXPECT_EQ(close_progress(), 0);
 }
 
 }  // namespace

@@ -36,11 +36,15 @@ class Success : public EndToEnd {
     write_file(on_medium("DATA\\A.DAT"), std::string(70000, 'a'), FILE_ATTRIBUTE_READONLY, 10);
     write_file(on_medium("DATA\\表示.DAT"), "new", FILE_ATTRIBUTE_HIDDEN, 20);
     write_file(on_medium("ReadMe.txt"), "read me\r\n");
+    write_game();
+    write_env(stage, update_lines());
+    write_splash(stage);
+  }
+  // The game's old files.
+  void write_game(void) {
     for (const char* name : {"A.DAT", "表示.DAT", "OLD.DAT", "CFG.SAV", "KEEP.DAT"})
       write_file(in_game(name), "old");
     for (int i = 0; i <= 10; ++i) write_file(in_game(save_name(i)), "save");
-    write_env(stage, update_lines());
-    write_splash(stage);
   }
   void expect_updated(void) {
     EXPECT_EQ(folder_listing(game), std::vector<std::string>({"A.DAT", "KEEP.DAT", "表示.DAT"}));
@@ -109,6 +113,29 @@ void uncover_splash(HWND box) {
 
 // The splash while the confirmation waits. KIT_SPLASH_SHOT names a file to keep the picture
 // in (as BMP).
+// A game folder so deep that its files' paths fit in MAX_PATH but a temporary file's name
+// beside them would not: the update goes through, as the dry run predicts (checked after the
+// run).
+TEST_F(Success, AGameFolderDeepInTheDiskIsUpdated) {
+  prepare();
+  std::string full = full_path(game);
+  const size_t deep = 250;  // "\\A.DAT" fits after it, a temporary name does not
+  ASSERT_LT(full.size() + 2, deep);
+  std::string sub = std::string(deep - full.size() - 1, 'd');
+  ASSERT_TRUE(make_folder(in_game(sub)));
+  for (const char* name : {"A.DAT", "表示.DAT", "OLD.DAT"}) write_file(in_game(sub + "\\" + name), "old");
+  game = game + "\\" + sub;
+  std::string deep_full = full + "\\" + sub;
+  set_record("1", &deep_full);
+  ASSERT_EQ(0, pack());
+  ASSERT_TRUE(start());
+  EXPECT_EQ(CONFIRM, answer(IDOK));
+  EXPECT_EQ(MINIOK, answer(IDOK));
+  EXPECT_EQ(0u, finish());
+  EXPECT_TRUE(file_state(in_game("A.DAT")).data == std::string(70000, 'a'));
+  EXPECT_EQ(folder_listing(game), std::vector<std::string>({"A.DAT", "表示.DAT"}));
+}
+
 TEST_F(Success, SplashShowsThePictureAndTheTitle) {
   prepare();
   ASSERT_EQ(0, pack());
@@ -331,9 +358,15 @@ TEST_F(Ends, MissingDescriptionIsReportedWithAnEmptyCaption) {
   EXPECT_EQ(1u, finish());
 }
 
-TEST_F(Ends, AFailingPairIsReportedAndTheRestCarriedOut) {
+// After a failed pair the other pairs still run, but no deletion and not the executable
+// pair: the game keeps the old data beside the new files it got, never a new program beside
+// old data. The prediction (medium-check's dry run) says the same.
+TEST_F(Ends, AFailingPairIsReportedAndTheOtherPairsCarriedOut) {
   prepare();
-  write_env(stage, update_lines() + "COPY3_F DATA\\MISSING.DAT\r\nCOPY3_T KEEP.DAT\r\n");
+  write_file(on_medium("DATA\\GAME.EXE"), "new program");
+  write_file(in_game("GAME.EXE"), "old program");
+  write_env(stage, update_lines() + "COPY3_F DATA\\MISSING.DAT\r\nCOPY3_T KEEP.DAT\r\n"
+                   "COPYEXE_F_NP DATA\\GAME.EXE\r\nCOPYEXE_T GAME.EXE\r\n");
   ASSERT_EQ(0, pack());
   ASSERT_TRUE(start());
   EXPECT_EQ(CONFIRM, answer(IDOK));
@@ -344,8 +377,51 @@ TEST_F(Ends, AFailingPairIsReportedAndTheRestCarriedOut) {
   EXPECT_EQ(0u, finish());
   EXPECT_EQ(file_state(in_game("KEEP.DAT")).data, "old");
   EXPECT_TRUE(file_state(in_game("A.DAT")).data == std::string(70000, 'a'));
-  EXPECT_FALSE(file_state(in_game("OLD.DAT")).exists);
+  EXPECT_EQ(file_state(in_game("OLD.DAT")).data, "old");        // the deletion waits
+  EXPECT_EQ(file_state(in_game("GAME.EXE")).data, "old program");  // so does the program
   EXPECT_TRUE(file_state(in_game("CFG.SAV")).exists);  // only a full success deletes these
+}
+
+// Targets the updater cannot write: each pair fails before anything is touched (no file
+// appears, a device gets no data), the dry run foresees exactly that (checked after the run)
+// and medium-check calls each an error.
+TEST_F(Ends, UnwritableTargetsFailTheirPairsAsTheDryRunAndTheCheckerSay) {
+  const char* const targets[] = {"SUB\\",   "FILE.DAT\\.",   "CON", "AUX.DAT",
+                                 "com1.PAK", "SUB\\nul.txt", "A?B"};
+  prepare();
+  ASSERT_TRUE(make_folder(in_game("SUB")));
+  write_file(in_game("FILE.DAT"), "old");
+  std::string lines = update_lines();
+  std::vector<std::string> expected;
+  int pair = 3;  // COPY1 and COPY2 are the sample's
+  for (const char* target : targets) {
+    std::string source = "DATA\\N" + std::to_string(pair) + ".DAT";
+    write_file(on_medium(source), "new");
+    lines += "COPY" + std::to_string(pair) + "_F " + source + "\r\nCOPY" + std::to_string(pair) +
+             "_T " + target + "\r\n";
+    expected.push_back(std::string(SHOWN_TITLE) + "|ファイル[ " + source +
+                       " ]のコピーに失敗しました\nディスク容量をチェックしてください");
+    pair++;
+  }
+  write_env(stage, lines);
+  ASSERT_EQ(0, pack());
+  ASSERT_TRUE(start());
+  EXPECT_EQ(CONFIRM, answer(IDOK));
+  for (const std::string& box : expected) EXPECT_EQ(box, answer(IDOK));
+  EXPECT_EQ(std::string(SHOWN_TITLE) + "|アップデートに失敗しました", answer(IDOK));
+  EXPECT_EQ(0u, finish());
+  EXPECT_EQ(folder_listing(game),
+            std::vector<std::string>({"A.DAT", "CFG.SAV", "FILE.DAT", "KEEP.DAT", "OLD.DAT",
+                                      "SAVE00.SAV", "SAVE01.SAV", "SAVE02.SAV", "SAVE03.SAV",
+                                      "SAVE04.SAV", "SAVE05.SAV", "SAVE06.SAV", "SAVE07.SAV",
+                                      "SAVE08.SAV", "SAVE09.SAV", "SAVE10.SAV", "SUB", "表示.DAT"}));
+  EXPECT_EQ(folder_listing(in_game("SUB")), std::vector<std::string>());
+  EXPECT_EQ(file_state(in_game("FILE.DAT")).data, "old");
+  for (int i = 3; i < pair; i++) {
+    std::string key = "COPY" + std::to_string(i) + "_T \"";
+    EXPECT_NE(prediction.report.find(key), std::string::npos) << key << "\n" << prediction.report;
+  }
+  EXPECT_NE(prediction.report.find("is not a file the updater can write"), std::string::npos);
 }
 
 TEST_F(Ends, MissingSplashPictureAsksToRetryAndCancelEnds) {
@@ -478,6 +554,7 @@ TEST_F(LargeCopy, CancelInTheProgressDialogFailsThatPair) {
   EXPECT_EQ(std::string(SHOWN_TITLE) + "|アップデートに失敗しました", answer(IDOK));
   EXPECT_EQ(0u, finish());
   expect_big_intact();
+  EXPECT_EQ(file_state(in_game("OLD.DAT")).data, "old");  // no deletion after a cancelled pair
 }
 
 TEST_F(LargeCopy, ClosingTheMainWindowWhileCopyingEnds) {
@@ -492,9 +569,9 @@ TEST_F(LargeCopy, ClosingTheMainWindowWhileCopyingEnds) {
   expect_big_intact();
 }
 
-// A logoff or shutdown in the middle of a copy: the system asks, then ends the session; the
-// updater ends before the system ends it, without its temporary file and with the old
-// target as it was.
+// A logoff or shutdown in the middle of a copy: the system asks and the updater says no (it
+// would leave the update half applied); a forced end still comes, and the updater ends before
+// the system ends it, without its temporary file and with the old target as it was.
 TEST_F(LargeCopy, EndOfTheSessionWhileCopyingEnds) {
   prepare_large();
   ASSERT_TRUE(start());
@@ -505,12 +582,106 @@ TEST_F(LargeCopy, EndOfTheSessionWhileCopyingEnds) {
   DWORD_PTR answer = 0;
   ASSERT_TRUE(SendMessageTimeoutW(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF,
                                   SMTO_ABORTIFHUNG, 5000, &answer));
-  EXPECT_EQ(answer, (DWORD_PTR)TRUE);
+  EXPECT_EQ(answer, (DWORD_PTR)FALSE);
   EXPECT_EQ(STILL_ACTIVE, finish(500));  // asking changes nothing
   SendMessageTimeoutW(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000,
                       &answer);
   EXPECT_EQ(0u, finish(10000));
   expect_big_intact();
+}
+
+// An update killed and run again ends with the folder one uninterrupted run leaves (names,
+// sizes, contents, attributes) and no temporary file of the killed copy. Killed while the
+// first pair is copied (before any rename), while a later pair is copied (the pairs before it
+// done) and at the end (the deletions and save files done, before the last box is answered).
+// The deletions themselves take microseconds and cannot be caught from outside; a run killed
+// after them covers a second run over deletions already made.
+class Convergence : public Success {
+ protected:
+  static std::string big(unsigned seed) {
+    std::string data(96u << 20, '\0');
+    unsigned value = seed;
+    for (size_t i = 0; i < data.size(); i += 4) {
+      value = value * 1103515245u + 12345u;
+      memcpy(&data[i], &value, 4);
+    }
+    return data;
+  }
+  // The sample update with two large pairs, the first and a later one.
+  void prepare_large_pairs(void) {
+    prepare();
+    write_file(on_medium("DATA\\BIG1.DAT"), big(1));
+    write_file(on_medium("DATA\\BIG2.DAT"), big(2));
+    write_env(stage, update_lines() + "COPYPAK_F DATA\\BIG1.DAT\r\nCOPYPAK_T BIG1.DAT\r\n"
+                                      "COPY3_F DATA\\BIG2.DAT\r\nCOPY3_T BIG2.DAT\r\n");
+    ASSERT_EQ(0, pack());
+    write_file(in_game("BIG1.DAT"), "old one", FILE_ATTRIBUTE_READONLY);
+  }
+  // The game folder as it was before the update.
+  void fresh_game(void) {
+    remove_tree(game);
+    ASSERT_TRUE(make_folder(game));
+    write_game();
+    write_file(in_game("BIG1.DAT"), "old one", FILE_ATTRIBUTE_READONLY);
+  }
+  // Every file of the game folder: name, size, content hash and attributes.
+  std::vector<std::string> snapshot(void) {
+    std::vector<std::string> lines;
+    for (const std::string& name : folder_listing(game)) {
+      FileState state = file_state(in_game(name));
+      unsigned long long hash = 0xCBF29CE484222325ull;
+      for (unsigned char c : state.data) hash = (hash ^ c) * 0x100000001B3ull;
+      char line[600];
+      snprintf(line, sizeof line, "%s %zu %016llX %lX", name.c_str(), state.data.size(), hash,
+               (unsigned long)state.attributes);
+      lines.push_back(line);
+    }
+    return lines;
+  }
+  // One whole run, every box answered with OK.
+  void run_through(void) {
+    ASSERT_TRUE(start());
+    EXPECT_EQ(CONFIRM, answer(IDOK));
+    EXPECT_EQ(MINIOK, answer(IDOK));
+    EXPECT_EQ(0u, finish());
+  }
+  // Waits for the progress dialog showing the file `name`.
+  bool copying(const char* name) {
+    DWORD begin = GetTickCount();
+    while (GetTickCount() - begin < E2E_BOX_MS) {
+      HWND box = robot_find_box(run.process.dwProcessId, nullptr, 1000);
+      RobotText shown;
+      if (box && robot_control_text(box, 1012, &shown) == 0 && strstr(shown.sjis, name))
+        return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(Convergence, AKilledUpdateRunAgainEndsAsAnUninterruptedOne) {
+  prediction.enabled = false;  // the killed runs end where no dry run ends
+  prepare_large_pairs();
+  run_through();
+  std::vector<std::string> uninterrupted = snapshot();
+  ASSERT_EQ(uninterrupted.size(), 5u);  // A.DAT BIG1.DAT BIG2.DAT KEEP.DAT 表示.DAT
+  const char* const points[] = {"BIG1.DAT", "BIG2.DAT", "the end"};
+  for (const char* point : points) {
+    SCOPED_TRACE(point);
+    fresh_game();
+    ASSERT_TRUE(start());
+    EXPECT_EQ(CONFIRM, answer(IDOK));
+    if (strcmp(point, "the end") == 0) {
+      std::string seen;
+      ASSERT_NE(next_box(&seen), nullptr);
+      EXPECT_EQ(MINIOK, seen);
+    } else {
+      ASSERT_TRUE(copying(point));
+    }
+    TerminateProcess(run.process.hProcess, 9);
+    EXPECT_EQ(9u, finish());
+    run_through();
+    EXPECT_EQ(snapshot(), uninterrupted);
+  }
 }
 
 }  // namespace

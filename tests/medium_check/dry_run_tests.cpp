@@ -82,16 +82,17 @@ const DryCase kCases[] = {
      DRY_END_MINIOK,
      {"NEW.DAT A new", "OLD.DAT A new", "RO.DAT A new"}},
     // The failing pair leaves its target as it was; the rest still runs, the saves stay.
-    {"MissingSourceFailsButTheRestRuns",
-     {{"A.DAT", A, "a"}, {"GONE.DAT", A, "g"}, {"SAVE00.SAV", A, "s"}},
+    // After a failed copy the other pairs run, but no deletion and not the executable pair.
+    {"MissingSourceFailsTheOtherPairsRun",
+     {{"A.DAT", A, "a"}, {"GONE.DAT", A, "g"}, {"GAME.EXE", A, "old"}, {"SAVE00.SAV", A, "s"}},
      {{"N", "new"}},
      "COPY3_F MISSING\nCOPY3_T A.DAT\nCOPY4_F N\nCOPY4_T B.DAT\nDELETE_1 GONE.DAT\n"
-     "DELSAVE 1\nSAVENAME SAVE\n",
-     {DRY_FAIL_SOURCE_MISSING, DRY_COPIED_NEW, DRY_DELETED, DRY_NOT_RUN, DRY_NOT_RUN, DRY_NOT_RUN,
+     "COPYEXE_F_NP N\nCOPYEXE_T GAME.EXE\nDELSAVE 1\nSAVENAME SAVE\n",
+     {DRY_FAIL_SOURCE_MISSING, DRY_COPIED_NEW, DRY_NOT_RUN, DRY_NOT_RUN, DRY_NOT_RUN, DRY_NOT_RUN,
       DRY_NOT_RUN, DRY_NOT_RUN, DRY_NOT_RUN, DRY_NOT_RUN, DRY_NOT_RUN, DRY_NOT_RUN, DRY_NOT_RUN,
-      DRY_NOT_RUN},
+      DRY_NOT_RUN, DRY_NOT_RUN},
      DRY_END_FAILED,
-     {"A.DAT A a", "B.DAT A new", "SAVE00.SAV A s"}},
+     {"A.DAT A a", "B.DAT A new", "GAME.EXE A old", "GONE.DAT A g", "SAVE00.SAV A s"}},
     // No folder is created; a folder part is found in any letter case and keeps its spelling;
     // a file where a folder should be is no folder.
     {"TargetFolders",
@@ -172,18 +173,46 @@ const DryCase kCases[] = {
      {{"DD", D, nullptr}},
      {{"N", "new"}},
      "COPY1_F N\nCOPY1_T 123456789012\nCOPY2_F N\nCOPY2_T 12345678901\nCOPY3_F N\nCOPY3_T DD\\1\n",
-     {DRY_FAIL_TOO_LONG, DRY_COPIED_NEW, DRY_FAIL_TOO_LONG},
+     {DRY_FAIL_TOO_LONG, DRY_COPIED_NEW, DRY_COPIED_NEW},  // the temporary file's path may be longer
      DRY_END_FAILED,
-     {"12345678901 A new", "DD folder"},
+     {"12345678901 A new", "DD folder", "DD\\1 A new"},
      -1,
      247},
     {"OutsideAndRefusedNames",
      {},
      {{"N", "new"}},
      "COPY1_F N\nCOPY1_T ..\\X.DAT\nCOPY2_F N\nCOPY2_T A?B\nDELETE_1 ..\\..\\Y\n",
-     {DRY_OUTSIDE, DRY_FAIL_TARGET_NAME, DRY_OUTSIDE},
+     {DRY_OUTSIDE, DRY_FAIL_UNWRITABLE, DRY_NOT_RUN},
      DRY_END_FAILED,
      {}},
+    // What copies killed in an earlier run left beside the targets goes first, read-only too;
+    // names of another form stay, as do ours in a folder no copy names.
+    {"StaleTemporaryFiles",
+     {{"~upkit-00A3F1.tmp", R, "t"}, {"~ABC123.tmp", A, "o"}, {"SUB", D, nullptr},
+      {"SUB\\~upkit-FFFFFF.tmp", A, "t"}, {"KEEP", D, nullptr}, {"KEEP\\~upkit-000000.tmp", A, "t"}},
+     {{"N", "new"}},
+     "COPY1_F N\nCOPY1_T A.DAT\nCOPY2_F N\nCOPY2_T sub\\B.DAT\n",
+     {DRY_COPIED_NEW, DRY_COPIED_NEW},
+     DRY_END_MINIOK,
+     {"A.DAT A new", "KEEP folder", "KEEP\\~upkit-000000.tmp A t", "SUB folder", "SUB\\B.DAT A new",
+      "~ABC123.tmp A o"}},
+    // Names the updater refuses before it touches anything: a folder's form, devices.
+    {"UnwritableTargets",
+     {{"SUB", D, nullptr}, {"FILE.DAT", A, "f"}},
+     {{"N", "new"}},
+     "COPY1_F N\nCOPY1_T SUB\\\nCOPY2_F N\nCOPY2_T FILE.DAT\\.\nCOPY3_F N\nCOPY3_T CON\n"
+     "COPY4_F N\nCOPY4_T AUX.DAT\nCOPY5_F N\nCOPY5_T com1.PAK\nCOPY6_F N\nCOPY6_T SUB\\LPT1\n",
+     {DRY_FAIL_UNWRITABLE, DRY_FAIL_UNWRITABLE, DRY_FAIL_UNWRITABLE, DRY_FAIL_UNWRITABLE,
+      DRY_FAIL_UNWRITABLE, DRY_FAIL_UNWRITABLE},
+     DRY_END_FAILED,
+     {"FILE.DAT A f", "SUB folder"}},
+    {"UnwritableDeletions",
+     {{"OLD.DAT", A, "o"}},
+     {},
+     "DELETE_1 OLD.DAT\\\nDELETE_2 nul.txt\nDELETE_3 OLD.DAT\\..\n",
+     {DRY_KEPT_UNWRITABLE, DRY_KEPT_UNWRITABLE, DRY_KEPT_UNWRITABLE},
+     DRY_END_MINIOK,
+     {"OLD.DAT A o"}},
 };
 
 class DryRunCase : public ::testing::TestWithParam<DryCase> {};

@@ -82,6 +82,15 @@ const MediumCase kCases[] = {
     {"ShiftJisText",  // 星の丘 in Shift-JIS: no finding
      [](MediumParts& m) { m.env = env_with("DELETE_1 \x90\xAF\x82\xCC\x8B\x75.DAT\n"); }, 0,
      {FINDING_ERROR, nullptr, 0, nullptr}},
+    // Names the updater refuses before it touches anything (the same rule as the updater's).
+    {"TargetIsAFolderForm", [](MediumParts& m) { m.env = env_with("COPY2_F NEW.DAT\nCOPY2_T SUB\\\n"); }, 1,
+     {FINDING_ERROR, kPak, 10, "COPY2_T \"SUB\\\" is not a file the updater can write: names a folder"}},
+    {"TargetIsADevice", [](MediumParts& m) { m.env = env_with("COPY2_F NEW.DAT\nCOPY2_T aux.dat\n"); }, 1,
+     {FINDING_ERROR, kPak, 10, "COPY2_T \"aux.dat\" is not a file the updater can write: a device name"}},
+    {"DeletionOfADevice", [](MediumParts& m) { m.env = env_with("DELETE_1 LPT1\n"); }, 1,
+     {FINDING_ERROR, kPak, 9, "DELETE_1 \"LPT1\" is not a file the updater can delete: a device name"}},
+    {"ConfigurationNameOfADevice", [](MediumParts& m) { m.env = env_with("DELCONFIG 1\nCONFIGNAME con\n"); }, 1,
+     {FINDING_ERROR, kPak, 10, "CONFIGNAME \"con.SAV\" is not a file the updater can delete: a device name"}},
     {"CopyPairTen", [](MediumParts& m) { m.env = env_with("COPY10_F NEW.DAT\nCOPY10_T NEW.DAT\n"); }, 1,
      {FINDING_ERROR, kPak, 9, "\"COPY10_F\" is not a key the updater reads (the copy pairs are COPYPAK and COPY1 to COPY9 only)"}},
     {"DeleteTen", [](MediumParts& m) { m.env = env_with("DELETE_10 OLD.DAT\n"); }, 1,

@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include "app_window.h"
+#include "file_copy.h"
 #include "procedure_fixture.h"
 #include "path_split.h"
 #include "robot.h"
@@ -34,6 +36,18 @@ std::string copy_failed(const std::string& source) {
 }
 
 using UpdateProcedure = ProcedureTest;
+
+// A record whose folder is gone (the game was deleted or moved without its installer) is said
+// before any copy, with the message of a missing record; nothing is created.
+TEST_F(UpdateProcedure, AMissingGameFolderIsSaidBeforeAnyCopy) {
+  write_file(src("A.DAT"), "new");
+  std::string gone = game_full_path() + "\\gone";
+  set_record("1", &gone);
+  load_update("COPY1_F " + src("A.DAT") + "\nCOPY1_T A.DAT\n");
+  EXPECT_EQ(run({1}), Seen({NO_FOLDER}));
+  EXPECT_FALSE(file_state(gone).exists);
+  EXPECT_TRUE(game_listing().empty());
+}
 
 // Every early end leaves the game folder as it was.
 TEST_F(UpdateProcedure, NoFolderInTheRecordChangesNothing) {
@@ -260,14 +274,16 @@ TEST_F(UpdateProcedure, AFolderNamedBeyondShiftJis) {
   EXPECT_EQ(wide_listing(base), std::vector<std::wstring>({L"J\u00FCrgen"}));
 }
 
-// Skipped pairs say nothing; a failed pair is reported at once and everything after it still
-// runs, but the save and configuration files stay.
-TEST_F(UpdateProcedure, AFailedCopyLetsTheRestRunAndKeepsTheSaves) {
+// Skipped pairs say nothing; a failed pair is reported at once and the other copy pairs still
+// run, but no deletion, not the executable pair and no save or configuration file: the game
+// never loses its old data or gets a new program beside it while a copy is missing.
+TEST_F(UpdateProcedure, AFailedCopyLetsTheOtherPairsRunAndKeepsTheRest) {
   std::string long_name = std::string(79 - 4, 'L') + ".DAT";  // a 79-byte value, missing
   write_file(src("PAK.DAT"), "pak");
   write_file(src("FOUR.DAT"), "four");
   write_file(src("GAME.EXE"), "exe");
   write_file(game("GONE.DAT"), "x");
+  write_file(game("GAME.EXE"), "old exe");
   write_file(game("CFG.SAV"), "x");
   for (int i = 0; i <= 10; i++) write_file(game(save_name(i)), "x");
   load_update("COPYPAK_F " + src("PAK.DAT") + "\nCOPYPAK_T PAK.DAT\n"
@@ -284,11 +300,53 @@ TEST_F(UpdateProcedure, AFailedCopyLetsTheRestRunAndKeepsTheSaves) {
                                   UPDATE_FAILED}));
   EXPECT_EQ(file_state(game("PAK.DAT")).data, "pak");
   EXPECT_EQ(file_state(game("FOUR.DAT")).data, "four");
-  EXPECT_EQ(file_state(game("GAME.EXE")).data, "exe");
-  std::vector<std::string> expected = {"CFG.SAV", "FOUR.DAT", "GAME.EXE", "PAK.DAT"};
+  EXPECT_EQ(file_state(game("GAME.EXE")).data, "old exe");
+  EXPECT_EQ(file_state(game("GONE.DAT")).data, "x");
+  std::vector<std::string> expected = {"CFG.SAV", "FOUR.DAT", "GAME.EXE", "GONE.DAT", "PAK.DAT"};
   for (int i = 0; i <= 10; i++) expected.push_back(save_name(i));
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(game_listing(), expected);  // GONE.DAT deleted; nothing for the skipped pairs
+  EXPECT_EQ(game_listing(), expected);  // nothing for the skipped pairs
+}
+
+// While the update changes files, the question of a logoff or shutdown is answered FALSE with
+// a reason; before the first change and after the last (success or failure) it is TRUE.
+TEST_F(UpdateProcedure, TheSessionEndWaitsWhileFilesChange) {
+  static LRESULT during;
+  static const wchar_t* reason;
+  register_session_end();
+  write_file(src("A.DAT"), std::string(70000, 'a'));
+  struct Case {
+    const char* what;
+    std::string lines;
+    std::vector<int> buttons;
+    Seen seen;
+  } cases[] = {
+      {"success", "COPY1_F " + src("A.DAT") + "\nCOPY1_T A.DAT\n", {1}, {"MINIOK"}},
+      {"a failed pair", "COPY1_F " + src("A.DAT") + "\nCOPY1_T A.DAT\nCOPY2_F " +
+                            src("MISSING.DAT") + "\nCOPY2_T B.DAT\n",
+       {1, 1}, {copy_failed(src("MISSING.DAT")), UPDATE_FAILED}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    during = -1;
+    reason = nullptr;
+    set_copy_fault_hook([](CopyCall call) {
+      if (call == COPY_CALL_READ && during == -1) {
+        during = SendMessageW(main_window(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+        reason = session_end_block_reason();
+      }
+      return COPY_RUN;
+    });
+    EXPECT_EQ(SendMessageW(main_window(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+    load_update(c.lines);
+    EXPECT_EQ(run(c.buttons), c.seen);
+    set_copy_fault_hook(nullptr);
+    EXPECT_EQ(during, FALSE);
+    ASSERT_NE(reason, nullptr);
+    EXPECT_NE(wcsstr(reason, L"更新"), nullptr);
+    EXPECT_EQ(session_end_block_reason(), nullptr);
+    EXPECT_EQ(SendMessageW(main_window(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+  }
 }
 
 // Full success with Japanese names (two of them with a trail byte 0x5C): the copies keep the
@@ -422,7 +480,13 @@ TEST(FreeSpace, TheFolderFirstThenItsDriveRoot) {
   } cases[] = {
       {L"\\\\server\\share\\game", {{L"\\\\server\\share\\game\\", 7}, {L"\\", 1}}, 7,
        {L"\\\\server\\share\\game\\"}},
-      {L"\\\\server\\share\\game", {{L"\\", 3}}, 3, {L"\\\\server\\share\\game\\", L"\\"}},
+      // A network folder that cannot be measured: its share's root, never the current drive
+      // (the medium).
+      {L"\\\\server\\share\\game", {{L"\\\\server\\share\\", 3}, {L"\\", 1}}, 3,
+       {L"\\\\server\\share\\game\\", L"\\\\server\\share\\"}},
+      {L"\\\\server\\share\\deep\\game", {{L"\\", 1}}, -1,
+       {L"\\\\server\\share\\deep\\game\\", L"\\\\server\\share\\"}},
+      {L"\\\\server\\share", {{L"\\\\server\\share\\", 6}}, 6, {L"\\\\server\\share\\"}},
       {L"D:\\mounted\\disk", {{L"D:\\mounted\\disk\\", 900}, {L"D:\\", 1}}, 900,
        {L"D:\\mounted\\disk\\"}},
       {L"D:\\gone", {{L"D:\\", 2}}, 2, {L"D:\\gone\\", L"D:\\"}},
@@ -442,8 +506,9 @@ TEST(FreeSpace, TheFolderFirstThenItsDriveRoot) {
 
 // The real measurement under Wine: a folder on another volume (Wine's Z:\dev\shm, a memory
 // file system mounted below the root) gives its own volume's space, not its drive root's; a
-// network folder that cannot be reached and a folder that does not exist fall back to the
-// root; a drive that does not exist gives -1.
+// folder that does not exist falls back to the root; a network folder whose share cannot be
+// reached and a drive that does not exist give -1 (the drive is not ready), never the current
+// drive's space.
 TEST(FreeSpace, MeasuresTheFoldersOwnVolume) {
   const int slack = 256;  // other programs write to the same disks meanwhile
   auto system_mib = [](const wchar_t* path) {
@@ -453,7 +518,7 @@ TEST(FreeSpace, MeasuresTheFoldersOwnVolume) {
   };
   int current_root = system_mib(L"\\");
   ASSERT_GE(current_root, 0);
-  EXPECT_NEAR(free_space_mib(L"\\\\server\\share\\game"), current_root, slack);
+  EXPECT_EQ(free_space_mib(L"\\\\server\\share\\game"), -1);
   EXPECT_NEAR(free_space_mib(L"no such folder"), current_root, slack);
   wchar_t here[MAX_PATH];
   GetCurrentDirectoryW(MAX_PATH, here);

@@ -64,8 +64,11 @@ FileState file_state(const std::string& path) {
   s.created = info.ftCreationTime;
   s.written = info.ftLastWriteTime;
   s.attributes = info.dwFileAttributes;
-  HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            0, nullptr);
+  // Any sharing: a file another process still holds (the output of a program whose helper
+  // processes keep its handles a moment longer) is read all the same.
+  HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return s;
   char buffer[65536];
   DWORD got = 0;
@@ -97,6 +100,11 @@ std::string unique_name(const char* prefix) {
 }
 
 bool make_folder(const std::string& path) {
+  // A folder deeper than CreateDirectory takes by name (247 characters) in the "\\?\" form.
+  wchar_t full[1024];
+  DWORD length = GetFullPathNameW(widen(path).c_str(), 1024, full, nullptr);
+  if (length >= 248 && length < 1024)
+    return CreateDirectoryW((L"\\\\?\\" + std::wstring(full)).c_str(), nullptr) != 0;
   return CreateDirectoryW(widen(path).c_str(), nullptr) != 0;
 }
 

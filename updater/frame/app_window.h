@@ -69,11 +69,24 @@ int count_windows_of_class(const char* class_name);
 void pin_window_rect(RECT rect);
 int window_pinned(RECT* rect);
 
-// Message callback for the end of the Windows session: WM_QUERYENDSESSION is answered TRUE;
-// WM_ENDSESSION with wParam TRUE ends the program through app_exit(0), shutdown chain
-// included, before the system ends the process. register_session_end adds it to the chain.
+// Message callback for the end of the Windows session: WM_QUERYENDSESSION is answered TRUE,
+// or FALSE while the end is blocked; WM_ENDSESSION with wParam TRUE ends the program through
+// app_exit(0), shutdown chain included, before the system ends the process (a forced end
+// comes that way even while blocked). register_session_end adds it to the chain.
 int session_end_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 void register_session_end(void);
+
+// While the update changes the game's files, a logoff or shutdown would leave it half done:
+// block_session_end answers the system's question with FALSE and gives it `reason` to show
+// (ShutdownBlockReasonCreate on the main window); allow_session_end lifts the block. The reason
+// in force (null when none) is kept for the tests, since not every system reports it back.
+void block_session_end(const wchar_t* reason);
+void allow_session_end(void);
+const wchar_t* session_end_block_reason(void);
+
+// The modeless dialog whose keyboard messages pump_messages hands to IsDialogMessageW (Esc
+// and Enter then work as in a modal dialog), or null for none.
+void set_pump_dialog(HWND dialog);
 
 // CoInitialize and registration of com_system_end on the shutdown chain.
 void com_start(void);

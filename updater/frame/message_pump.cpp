@@ -6,7 +6,10 @@
 static struct {
   IdleProc slots[IDLE_PROC_SLOTS];  // null = empty
   int empty_pumps;                  // consecutive pump_messages calls that found no message
+  HWND dialog;                      // the modeless dialog that takes its keyboard messages
 } idle;
+
+void set_pump_dialog(HWND dialog) { idle.dialog = dialog; }
 
 int add_idle_proc(IdleProc proc) {
   for (int i = 0; i < IDLE_PROC_SLOTS; i++)
@@ -41,6 +44,7 @@ void pump_messages(void) {
       if (!exit_in_progress()) app_exit((int)msg.wParam);
       continue;
     }
+    if (idle.dialog && IsDialogMessageW(idle.dialog, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }

@@ -5,11 +5,31 @@
 #include "app_window.h"
 #include "frame_exit.h"
 
+static struct {
+  const wchar_t* reason;  // the block in force, null when none
+  HWND window;            // the window the reason was registered with
+} session;
+
+void block_session_end(const wchar_t* reason) {
+  session.reason = reason;
+  session.window = main_window();
+  // Shows the reason in the system's list of programs holding up the end (Vista and later).
+  if (session.window) ShutdownBlockReasonCreate(session.window, reason);
+}
+
+void allow_session_end(void) {
+  if (session.reason && session.window) ShutdownBlockReasonDestroy(session.window);
+  session.reason = nullptr;
+  session.window = nullptr;
+}
+
+const wchar_t* session_end_block_reason(void) { return session.reason; }
+
 int session_end_proc(HWND, UINT msg, WPARAM wparam, LPARAM) {
   if (msg == WM_QUERYENDSESSION) {
-    // The updater never holds the session up. Nothing is undone yet: another program may
-    // still call the end off.
-    set_wnd_proc_result(TRUE);
+    // Held up only while the update changes files. Nothing is undone here: another program
+    // may still call the end off.
+    set_wnd_proc_result(session.reason ? FALSE : TRUE);
     return 1;
   }
   // The end is certain. An exit already under way goes on as it is.

@@ -4,8 +4,9 @@
 // Free space available to the user on the volume that holds `folder` itself (a network folder
 // and a folder that is a mount point of another volume included), in whole MiB clamped to the
 // largest int. Only when the folder cannot be measured (it does not exist, or the system
-// cannot tell), the root of its drive is measured instead, or the root of the current drive
-// for a path without a drive letter. -1 when that fails too.
+// cannot tell), the root of its volume is measured instead: the share's root
+// ("\\server\share\") for a network folder, its drive's root, or the root of the current drive
+// for a path with neither. -1 when that fails too.
 int free_space_mib(const wchar_t* folder);
 
 // Whole MiB in `bytes`, clamped to the largest int.

@@ -1,5 +1,5 @@
 // free_space_mib: GetDiskFreeSpaceExW on the folder itself, which takes any existing folder
-// (UNC included) and answers for the volume the folder lives on, then on its drive's root.
+// (UNC included) and answers for the volume the folder lives on, then on its volume's root.
 #include "free_space.h"
 #include <windows.h>
 #include <climits>
@@ -40,9 +40,20 @@ int free_space_mib(const wchar_t* folder) {
     if (path[length - 1] != L'\\' && path[length - 1] != L'/') wcscat(path, L"\\");
     if (measure_path(path, &available)) return whole_mib(available);
   }
-  // The drive part as the run-time's path splitting sees it: a character and a colon.
-  wchar_t root[4] = L"\\";
-  if (length >= 2 && folder[1] == L':') {
+  // The root of the folder's volume: "\\server\share\" for a network folder, else the drive
+  // part as the run-time's path splitting sees it (a character and a colon), else the
+  // current drive's.
+  wchar_t root[MEASURED_PATH_CHARS] = L"\\";
+  if (length > 2 && folder[0] == L'\\' && folder[1] == L'\\' && folder[2] != L'?' &&
+      length + 2 <= MEASURED_PATH_CHARS) {
+    // "\\server\share": up to the separator after the share's name, or the whole folder.
+    size_t end = 2;
+    for (int separators = 0; end < length; end++)
+      if ((folder[end] == L'\\' || folder[end] == L'/') && ++separators == 2) break;
+    wmemcpy(root, folder, end);
+    root[end] = L'\\';
+    root[end + 1] = 0;
+  } else if (length >= 2 && folder[1] == L':') {
     root[0] = folder[0];
     root[1] = L':';
     root[2] = L'\\';

@@ -13,11 +13,17 @@ enum { NAME_CHARS = 300 };  // a 259-byte path gives at most 259 characters
 static struct {
   HWND dialog;                      // the open "COPYING", null when closed
   HWND animation;                   // its control 1020, taken at WM_INITDIALOG
+  HWND name, file_bar, total_bar;   // its controls, taken at WM_INITDIALOG; null when the
+                                    // template has none (no overall bar in "COPYING")
   volatile int cancel;              // 1 once Cancel was pressed during the current copy
   unsigned long long running_total; // bytes written by every copy of this run
   int bar_range;                    // units of the file being copied
   int bar_width;                    // pixels of the file bar's client area
   int bar_pixel;                    // the pixel column the bar was last moved to
+  int shown;                        // 1 once a file was shown in the open dialog
+  DWORD shown_at;                   // GetTickCount when it was
+  int pending;                      // 1: the current file is not shown yet
+  wchar_t pending_name[NAME_CHARS]; // its name
 } progress;
 
 // The pixel column that `units` of the current file reach on the file bar.
@@ -39,6 +45,8 @@ int open_progress(void) {
   HINSTANCE instance = (HINSTANCE)GetWindowLongPtrW(owner, GWLP_HINSTANCE);
   progress.dialog = CreateDialogParamW(instance, L"COPYING", owner, progress_dialog_proc, 0);
   if (!progress.dialog) return 0;
+  set_pump_dialog(progress.dialog);  // Esc cancels as the button does
+  progress.shown = progress.pending = 0;
   pump_messages();
   return 1;
 }
@@ -47,7 +55,8 @@ int close_progress(void) {
   if (!progress.dialog) return 1;
   HWND dialog = progress.dialog;
   progress.dialog = nullptr;
-  progress.animation = nullptr;
+  progress.animation = progress.name = progress.file_bar = progress.total_bar = nullptr;
+  set_pump_dialog(nullptr);
   DestroyWindow(dialog);
   pump_messages();
   return 0;
@@ -56,11 +65,15 @@ int close_progress(void) {
 INT_PTR CALLBACK progress_dialog_proc(HWND dialog, UINT msg, WPARAM wparam, LPARAM) {
   if (msg == WM_INITDIALOG) {
     center_on_owner(dialog, GetWindow(dialog, GW_OWNER));
-    SetDlgItemTextW(dialog, PROGRESS_NAME_ID, L"");
-    static const int bars[] = {PROGRESS_FILE_BAR_ID, PROGRESS_TOTAL_BAR_ID};
-    for (int id : bars) {
-      SendDlgItemMessageW(dialog, id, PBM_SETRANGE, 0, MAKELPARAM(0, 1));
-      SendDlgItemMessageW(dialog, id, PBM_SETPOS, 0, 0);
+    progress.name = GetDlgItem(dialog, PROGRESS_NAME_ID);
+    progress.file_bar = GetDlgItem(dialog, PROGRESS_FILE_BAR_ID);
+    progress.total_bar = GetDlgItem(dialog, PROGRESS_TOTAL_BAR_ID);
+    if (progress.name) SetWindowTextW(progress.name, L"");
+    HWND bars[] = {progress.file_bar, progress.total_bar};
+    for (HWND bar : bars) {
+      if (!bar) continue;
+      SendMessageW(bar, PBM_SETRANGE, 0, MAKELPARAM(0, 1));
+      SendMessageW(bar, PBM_SETPOS, 0, 0);
     }
     progress.animation = GetDlgItem(dialog, PROGRESS_ANIMATION_ID);
     SendMessageW(progress.animation, ACM_OPENW, 0, (LPARAM)L"FILECOPY_AVI");
@@ -82,35 +95,48 @@ void progress_clear_cancel(void) { progress.cancel = 0; }
 
 int progress_cancelled(void) { return progress.cancel; }
 
+// Shows the pending file: its name, and the bar at 0 of its range.
+static void show_pending(void) {
+  progress.pending = 0;
+  progress.shown = 1;
+  progress.shown_at = GetTickCount();
+  if (progress.name) SetWindowTextW(progress.name, progress.pending_name);
+  progress.bar_pixel = 0;
+  progress.bar_width = 0;
+  if (!progress.file_bar) return;
+  SendMessageW(progress.file_bar, PBM_SETRANGE32, 0, progress.bar_range);
+  SendMessageW(progress.file_bar, PBM_SETPOS, 0, 0);
+  RECT bar = {};
+  GetClientRect(progress.file_bar, &bar);
+  progress.bar_width = bar.right;
+}
+
 void progress_show_file(const char* source, unsigned long long size) {
   if (!progress.dialog) return;
-  wchar_t name[NAME_CHARS];
-  cp932_to_wide(source, name, NAME_CHARS, WIDE_TEXT);  // empty when too long
-  SetDlgItemTextW(progress.dialog, PROGRESS_NAME_ID, name);
+  cp932_to_wide(source, progress.pending_name, NAME_CHARS, WIDE_TEXT);  // empty when too long
   // The 32-bit range, so that the bar still moves for files of 2 GiB and more.
   progress.bar_range = progress_units(size);
-  SendDlgItemMessageW(progress.dialog, PROGRESS_FILE_BAR_ID, PBM_SETRANGE32, 0,
-                      progress.bar_range);
-  SendDlgItemMessageW(progress.dialog, PROGRESS_FILE_BAR_ID, PBM_SETPOS, 0, 0);
-  RECT bar = {};
-  GetClientRect(GetDlgItem(progress.dialog, PROGRESS_FILE_BAR_ID), &bar);
-  progress.bar_width = bar.right;
-  progress.bar_pixel = 0;
+  progress.pending = 1;
+  if (!progress.shown || GetTickCount() - progress.shown_at >= PROGRESS_SHOW_INTERVAL_MS) show_pending();
 }
 
 void progress_show_written(unsigned long long copied, unsigned long long written) {
   progress.running_total += written;
   if (!progress.dialog) return;
+  if (progress.total_bar)
+    SendMessageW(progress.total_bar, PBM_SETPOS, (WPARAM)progress_units(progress.running_total), 0);
+  if (progress.pending) {
+    if (GetTickCount() - progress.shown_at < PROGRESS_SHOW_INTERVAL_MS) return;
+    show_pending();
+  }
   // The bar repaints at once on every move, which costs far more than a chunk's copy; it is
   // moved only when it reaches another pixel column, and at the end of the file.
   int units = progress_units(copied);
   int pixel = bar_pixel_of(units);
-  if (pixel != progress.bar_pixel || units == progress.bar_range) {
-    SendDlgItemMessageW(progress.dialog, PROGRESS_FILE_BAR_ID, PBM_SETPOS, (WPARAM)units, 0);
+  if (progress.file_bar && (pixel != progress.bar_pixel || units == progress.bar_range)) {
+    SendMessageW(progress.file_bar, PBM_SETPOS, (WPARAM)units, 0);
     progress.bar_pixel = pixel;
   }
-  SendDlgItemMessageW(progress.dialog, PROGRESS_TOTAL_BAR_ID, PBM_SETPOS,
-                      (WPARAM)progress_units(progress.running_total), 0);
 }
 
 unsigned long long progress_running_total(void) { return progress.running_total; }

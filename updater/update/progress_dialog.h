@@ -9,7 +9,11 @@ enum {
   PROGRESS_NAME_ID = 1012,       // the name of the file being copied
   PROGRESS_FILE_BAR_ID = 1010,   // progress of the current file
   PROGRESS_TOTAL_BAR_ID = 1019,  // overall progress (no such control in "COPYING")
-  PROGRESS_UNIT_SHIFT = 15       // bar positions count units of 32768 bytes
+  PROGRESS_UNIT_SHIFT = 15,      // bar positions count units of 32768 bytes
+  // A file that starts this soon after the one shown before it is shown only once it is still
+  // being copied after that time: nobody can read names that change faster, and painting each
+  // name costs more than copying a small file.
+  PROGRESS_SHOW_INTERVAL_MS = 100
 };
 
 // Closes a dialog left open, then creates "COPYING" owned by the main window and pumps
@@ -28,7 +32,9 @@ void progress_clear_cancel(void);
 int progress_cancelled(void);
 
 // Shows the file about to be copied (cp932 path, as passed) and sets the file bar's range to
-// the units of `size` at position 0.
+// the units of `size` at position 0. A file that starts within PROGRESS_SHOW_INTERVAL_MS of
+// the one shown before it in the same dialog is shown (name and bar) only once it is still
+// being copied then.
 void progress_show_file(const char* source, unsigned long long size);
 // Adds `written` bytes to the running total, moves the file bar to the units of `copied`
 // (when that reaches another pixel column of the bar, and at the end of the file) and the

@@ -1,11 +1,13 @@
 // run_update and its steps: the target folder from the installation record, the drive and
 // space checks, then the step list of the description walked in order: the copies with the
-// progress dialog, the deletions, and after full success the configuration and save files.
+// progress dialog, the deletions and the executable pair while no copy has failed, and after
+// full success the configuration and save files.
 // Names reach Windows through the wide functions.
 #include "update_procedure.h"
 #include <windows.h>
 #include <cstdio>
 #include <cwchar>
+#include "app_window.h"
 #include "dialogs.h"
 #include "file_copy.h"
 #include "frame.h"
@@ -42,10 +44,11 @@ int join_folder_path(wchar_t* out, const wchar_t* folder, const char* name) {
   return 0;
 }
 
-// Deletes folder + "\" + name; a failure, or a path too long to form, is ignored.
+// Deletes folder + "\" + name; a failure, or a path too long to form, is ignored. A name that
+// is no file's (a device, a folder's form) is not tried.
 static void delete_in_folder(const wchar_t* folder, const char* name) {
   wchar_t path[PATH_TEXT_SIZE];
-  if (join_folder_path(path, folder, name) != 0) return;
+  if (target_fault(name) != TARGET_WRITABLE || join_folder_path(path, folder, name) != 0) return;
   DeleteFileW(path);
 }
 
@@ -66,11 +69,14 @@ static void copy_failed_box(const char* source_value) {
   error_box(message);
 }
 
-// One copy step: 0 when copied, 1 when it failed (after its message box).
+// One copy step: 0 when copied, 1 when it failed (after its message box). A target that is no
+// file's name (a device would take the data, a folder's form cannot be written) fails the
+// pair before anything is touched.
 static int run_copy_step(const wchar_t* folder, const UpdateStep* step) {
   open_progress();
   wchar_t target_path[PATH_TEXT_SIZE];
-  int copied = join_folder_path(target_path, folder, step->target) == 0 &&
+  int copied = target_fault(step->target) == TARGET_WRITABLE &&
+               join_folder_path(target_path, folder, step->target) == 0 &&
                copy_file_wide_target(step->source, target_path, 0) == 1;
   // Attributes taken over from the source (read-only, hidden ...) are dropped.
   if (copied)
@@ -113,17 +119,28 @@ static int measure(const wchar_t* folder) {
   return procedure.probe ? procedure.probe(folder) : free_space_mib(folder);
 }
 
+static void no_folder_box(void) {
+  error_box("本体プログラムの位置を確定できませんでした。\n"
+            "本体プログラムの再インストールを行ってください。");
+}
+
 void run_update(void) {
   const wchar_t* folder = target_folder();
   if (!folder) {
-    error_box("本体プログラムの位置を確定できませんでした。\n"
-              "本体プログラムの再インストールを行ってください。");
+    no_folder_box();
     return;
   }
   int free_mib = measure(folder);
   while (free_mib < 0) {
     if (run_dialog("DRIVENOTREADY") != 1) return;
     free_mib = measure(folder);
+  }
+  // The drive answers, but the record names a folder that is not there (the game was deleted
+  // or moved): every copy would fail, so the record is said to be stale before any of them.
+  DWORD attributes = GetFileAttributesW(folder);
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    no_folder_box();
+    return;
   }
   // Every replacing copy holds the whole new file beside the old one until it takes its
   // place: an update that cannot reach its end does not start.
@@ -134,20 +151,32 @@ void run_update(void) {
     return;
   }
 
+  // From the first change to the last, a logoff or shutdown waits (a forced one still ends
+  // the program cleanly through WM_ENDSESSION).
+  block_session_end(L"ゲームのファイルを更新しています。終わるまでお待ちください。");
+  // What a copy killed in an earlier run left beside its target goes first.
+  for (int i = 0; i < steps->count; i++) {
+    wchar_t target_path[PATH_TEXT_SIZE];
+    const UpdateStep* step = &steps->step[i];
+    if (step->kind == STEP_COPY && target_fault(step->target) == TARGET_WRITABLE &&
+        join_folder_path(target_path, folder, step->target) == 0)
+      remove_stale_copies(target_path);
+  }
   int failed = 0;
   for (int i = 0; i < steps->count; i++) {
     const UpdateStep* step = &steps->step[i];
-    if (step->final) continue;
+    if (step->final || (failed && step->guarded)) continue;
     if (step->kind == STEP_COPY)
       failed |= run_copy_step(folder, step);
     else
       delete_in_folder(folder, step->target);
   }
-  if (failed) {
+  if (!failed)
+    for (int i = 0; i < steps->count; i++)
+      if (steps->step[i].final) delete_in_folder(folder, steps->step[i].target);
+  allow_session_end();
+  if (failed)
     error_box("アップデートに失敗しました");
-    return;
-  }
-  for (int i = 0; i < steps->count; i++)
-    if (steps->step[i].final) delete_in_folder(folder, steps->step[i].target);
-  run_dialog("MINIOK");
+  else
+    run_dialog("MINIOK");
 }

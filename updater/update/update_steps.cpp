@@ -30,6 +30,7 @@ int copy_step(const char* source_key, const char* target_key, UpdateStep* step) 
   if (is_null_value(source) || is_null_value(target)) return 0;
   step->kind = STEP_COPY;
   step->final = 0;
+  step->guarded = 0;
   snprintf(step->key, sizeof step->key, "%s", source_key);
   snprintf(step->source, sizeof step->source, "%s", source);
   snprintf(step->target, sizeof step->target, "%s", target);
@@ -43,6 +44,7 @@ static void add_delete(UpdateSteps* steps, const char* key, const char* name, co
   UpdateStep* step = &steps->step[steps->count++];
   step->kind = STEP_DELETE;
   step->final = final;
+  step->guarded = !final;
   snprintf(step->key, sizeof step->key, "%s", key);
   step->source[0] = '\0';
   snprintf(step->target, sizeof step->target, "%s%s", name, suffix ? suffix : "");
@@ -64,7 +66,9 @@ void list_update_steps(UpdateSteps* steps) {
     add_delete(steps, key, value, nullptr, 0);
   }
   const char* const* exe = update_copy_keys[COPY_PAIR_COUNT - 1];
+  int before = steps->count;
   add_copy(steps, exe[0], exe[1]);
+  if (steps->count > before) steps->step[before].guarded = 1;
 
   char name[UPDATE_VALUE_SIZE];
   if (env_int0("DELCONFIG") != 0 && env_string("CONFIGNAME", name) == 0)

@@ -24,6 +24,8 @@ extern const char* const update_copy_keys[COPY_PAIR_COUNT][2];
 struct UpdateStep {
   UpdateStepKind kind;
   int final;                        // 1: a configuration or save file, only after full success
+  int guarded;                      // 1: a deletion or the executable pair, skipped once a
+                                    // copy pair before it has failed or was cancelled
   char key[16];                     // the key it comes from: a copy's source key, DELETE_n,
                                     // CONFIGNAME or SAVENAME
   char source[UPDATE_VALUE_SIZE];   // STEP_COPY: the source path as the description gives it
@@ -42,7 +44,10 @@ int is_null_value(const char* value);
 // value is "NULL"; 0 when the pair is to be skipped.
 int copy_step(const char* source_key, const char* target_key, UpdateStep* step);
 
-// Every step of the loaded description, in order. A DELETE_n that is absent or "NULL" has no
+// Every step of the loaded description, in order. A deletion (DELETE_n) or the executable pair
+// after a failed copy could leave the game with neither its old data nor the new, or a new
+// program beside old data: those steps are `guarded` and run only while every copy before them
+// succeeded; running the update again once the cause is mended completes it. A DELETE_n that is absent or "NULL" has no
 // step; CONFIGNAME and SAVENAME know no "NULL" (the value NULL names NULL.SAV).
 void list_update_steps(UpdateSteps* steps);
 
