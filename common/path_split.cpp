@@ -124,6 +124,28 @@ TargetFault target_fault(const char* name) {
   return refused ? TARGET_REFUSED_CHARACTER : TARGET_WRITABLE;
 }
 
+PlaceFault place_fault(const char* name) {
+  if (name[0] == '\\' || name[0] == '/') return PLACE_ABSOLUTE;
+  if (name[0] && !is_sjis_lead_byte((unsigned char)name[0]) && name[1] == ':') return PLACE_DRIVE;
+  int depth = 0;
+  const char* part = name;
+  for (const unsigned char* p = (const unsigned char*)name;; p++) {
+    if (*p == 0 || *p == '\\' || *p == '/') {
+      size_t length = (size_t)((const char*)p - part);
+      if (length == 2 && part[0] == '.' && part[1] == '.') {
+        if (--depth < 0) return PLACE_CLIMBS;
+      } else if (length && !(length == 1 && part[0] == '.')) {
+        depth++;
+      }
+      if (*p == 0) break;
+      part = (const char*)p + 1;
+      continue;
+    }
+    if (is_sjis_lead_byte(*p) && p[1]) p++;
+  }
+  return PLACE_INSIDE;
+}
+
 int is_copy_temp_name(const char* name) {
   static const char prefix[] = "~upkit-", suffix[] = ".tmp";
   if (strlen(name) != COPY_TEMP_NAME_CHARS || strncmp(name, prefix, 7) != 0 ||

@@ -36,6 +36,13 @@ enum TargetFault {
   TARGET_REFUSED_CHARACTER  // a character Windows refuses in a name (a drive's colon too)
 };
 TargetFault target_fault(const char* name);
+// How `name` (cp932), meant relative to the game folder, leaves it: PLACE_ABSOLUTE for a
+// name that starts with a separator (a share's "\\\\" included), PLACE_DRIVE for one with a drive
+// ("C:"), PLACE_CLIMBS when its ".." parts lead above the folder once "." and ".." are
+// taken; PLACE_INSIDE otherwise.
+enum PlaceFault { PLACE_INSIDE, PLACE_ABSOLUTE, PLACE_DRIVE, PLACE_CLIMBS };
+PlaceFault place_fault(const char* name);
+
 // The fault in a few English words, for the tools ("" for TARGET_WRITABLE).
 const char* target_fault_text(TargetFault fault);
 

@@ -1,5 +1,6 @@
 // The dry run wired into the program: options, the scan, the run, its two outputs.
 #include "dry_run_command.h"
+#include <cstdio>
 #include <cstring>
 #include "console_text.h"
 #include "dry_run.h"
@@ -18,7 +19,8 @@ const char DRY_RUN_HELP[] =
     "in GAME_FOLDER are matched without regard to case, as Windows does. --predict writes the\n"
     "folder's predicted state (one line per file: attributes, size, content hash, name) and the\n"
     "end to FILE. A predicted failure, or a refusal for lack of free space on GAME_FOLDER's\n"
-    "volume, makes the exit code 1; a read-only file kept from deletion makes it at least 2.\n";
+    "volume, makes the exit code 1; a read-only file kept from deletion makes it at least 2.\n"
+    "The dry run ends with its own summary line, \"Dry run: N errors, M warnings\".\n";
 
 static struct {
   const char* game;     // --game's folder, or null
@@ -130,12 +132,21 @@ int finish_dry_run(FILE* out, int code) {
     write_prediction(write_file, command.prediction);
     fclose(command.prediction);
   }
-  if (end != DRY_END_MINIOK) return MEDIUM_EXIT_ERRORS;
+  // The dry run's own summary, counted as its steps came out, and an exit code that agrees
+  // with it and with the checks' summary above.
+  int errors = end == DRY_END_MINIOK ? 0 : 1, warnings = 0;
   const DryRun* run = dry_run();
   for (int i = 0; i < run->steps.count; i++) {
     DryOutcome outcome = run->result[i].outcome;
-    if ((outcome == DRY_KEPT_READONLY || outcome == DRY_OUTSIDE) && code == MEDIUM_EXIT_SOUND)
-      code = MEDIUM_EXIT_WARNINGS;
+    if (dry_outcome_failed(outcome)) errors++;
+    if (outcome == DRY_KEPT_READONLY || outcome == DRY_OUTSIDE) warnings++;
   }
+  if (end == DRY_END_FAILED) errors--;  // the failed steps say it already
+  char line[128];
+  snprintf(line, sizeof line, "Dry run: %d error%s, %d warning%s\n", errors, errors == 1 ? "" : "s",
+           warnings, warnings == 1 ? "" : "s");
+  console_write_utf8(out, line);
+  if (errors) return MEDIUM_EXIT_ERRORS;
+  if (warnings && code == MEDIUM_EXIT_SOUND) code = MEDIUM_EXIT_WARNINGS;
   return code;
 }

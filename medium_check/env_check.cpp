@@ -16,8 +16,13 @@
 enum {
   LABEL_SIZE = 300,
   SHOWN_TOKEN = 40,  // bytes of a token shown in a finding
-  LINE_SPLIT = ENV_RECORD_SIZE - 1
+  LINE_SPLIT = ENV_RECORD_SIZE - 1,
+  RAW_SCAN_BYTES = 1 << 16,  // bytes of the file looked at for its encoding and line ends
+  NUL_LINES_SHOWN = 3        // lines with a NUL byte reported one by one
 };
+
+static const char SAVE_AS[] =
+    "save it as Shift-JIS (\"ANSI\" or code page 932 in the editor) with CR LF or LF line ends";
 
 struct RecordPlace {
   int line;              // file line the record's text starts on
@@ -41,7 +46,10 @@ static struct {
   int reported_split_line;          // the last file line whose cut was reported
   char head[ENV_RECORD_SIZE];  // the line read before the one the observer sees
   int head_record;             // its record, -1 for none
+  bool unreadable;             // UTF-16 or CR-only line ends: no line is what the file means
 } g_env;
+
+bool env_unreadable(void) { return g_env.unreadable; }
 
 const char* env_label(void) { return g_env.label; }
 int env_lines_read(void) { return g_env.lines_read; }
@@ -205,6 +213,109 @@ static void following_member(char* out, size_t size) {
   snprintf(out, size, "the member %.*s after it", int(strnlen(name, limit)), name);
 }
 
+// The file's bytes before any line is read: UTF-16 text (what Notepad's "Unicode" writes) and
+// line ends of CR alone (old Mac files) leave the updater no line it can use; a NUL byte
+// separates like a space, and at the start of a line makes the line a comment.
+static void check_raw_bytes(void) {
+  FILE* stream = open_resource("UPDATE.ENV", "rb");
+  if (!stream) return;
+  static unsigned char bytes[RAW_SCAN_BYTES];
+  long long own = resource_length();
+  size_t n = fread(bytes, 1, own < RAW_SCAN_BYTES ? size_t(own) : size_t(RAW_SCAN_BYTES), stream);
+  close_resource(stream);
+  size_t nuls = 0, even_nuls = 0, lf = 0, lone_cr = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (!bytes[i]) {
+      ++nuls;
+      if (i % 2 == 0) ++even_nuls;
+    }
+    if (bytes[i] == '\n') ++lf;
+    if (bytes[i] == '\r' && (i + 1 >= n || bytes[i + 1] != '\n')) ++lone_cr;
+  }
+  const char* utf16 = nullptr;
+  if (n >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE)
+    utf16 = "UTF-16 little-endian text (Notepad's \"Unicode\")";
+  else if (n >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF)
+    utf16 = "UTF-16 big-endian text (Notepad's \"Unicode big endian\")";
+  else if (n >= 8 && nuls * 3 >= n)
+    utf16 = even_nuls * 2 > nuls ? "UTF-16 big-endian text without a byte order mark"
+                                 : "UTF-16 little-endian text without a byte order mark";
+  if (utf16) {
+    add_finding(FINDING_ERROR, g_env.label, 1,
+                "the file is %s: the updater reads single bytes, finds none of its keys and takes "
+                "every default (no installation record of the game is found); %s",
+                utf16, SAVE_AS);
+    g_env.unreadable = true;
+    return;
+  }
+  if (lone_cr && !lf) {
+    add_finding(FINDING_ERROR, g_env.label, 1,
+                "the lines end with CR alone (old Mac line ends): the updater reads the whole "
+                "file as one line, so it finds at most the first key; %s",
+                SAVE_AS);
+    g_env.unreadable = true;
+    return;
+  }
+  int line = 1, shown_lines = 0, last_line = 0;
+  bool line_start = true;
+  for (size_t i = 0; i < n && shown_lines < NUL_LINES_SHOWN; ++i) {
+    if (!bytes[i] && line != last_line) {
+      last_line = line;
+      ++shown_lines;
+      if (line_start)
+        add_finding(FINDING_ERROR, g_env.label, line,
+                    "the line begins with a NUL byte: the updater takes the whole line as a "
+                    "comment and ignores it");
+      else
+        add_finding(FINDING_WARNING, g_env.label, line,
+                    "the line holds a NUL byte: the updater takes it as a space between tokens");
+    }
+    line_start = bytes[i] == '\n';
+    if (bytes[i] == '\n') ++line;
+  }
+}
+
+// The words after a value on its line, which the updater drops: a value is one token.
+static void dropped_words(int record, const char* value, char* out, size_t size) {
+  const char* end = env_record(record) + ENV_RECORD_SIZE;
+  const char* p = value + strnlen(value, size_t(end - value));
+  size_t n = 0;
+  out[0] = 0;
+  for (; p < end; ++p) {
+    if (!*p) continue;
+    size_t len = strnlen(p, size_t(end - p));
+    if (n + len + 2 < size) {
+      if (n) out[n++] = ' ';
+      memcpy(out + n, p, len);
+      n += len;
+      out[n] = 0;
+    }
+    p += len;
+  }
+}
+
+// Required keys: without INIFILE or INISECTION the updater looks for a record no game writes;
+// without APPTITLE or APPNAME the player sees the default texts.
+static void check_required_keys(void) {
+  static const char* const required[] = {"INIFILE", "INISECTION"};
+  static const char* const named[] = {"APPTITLE", "APPNAME"};
+  for (const char* key : required) {
+    if (env_find_record(key) >= 0) continue;
+    const UpdaterKey* k = updater_key(find_updater_key(key));
+    add_finding(FINDING_ERROR, g_env.label, 0,
+                "%s is missing: the updater looks for the installation record under its default "
+                "\"%s\", which no game's installer writes, and says \"not installed\" on every "
+                "machine",
+                key, k->when_absent);
+  }
+  for (const char* key : named) {
+    if (env_find_record(key) >= 0) continue;
+    const UpdaterKey* k = updater_key(find_updater_key(key));
+    add_finding(FINDING_WARNING, g_env.label, 0,
+                "%s is missing: the player sees the default \"%s\"", key, k->when_absent);
+  }
+}
+
 static void check_value(int record, const char* key) {
   const RecordPlace* place = &g_env.places[record];
   long at = value_place(record);
@@ -240,6 +351,24 @@ static void check_value(int record, const char* key) {
         "%s's value \"%s\" starts with \"=\": the updater keeps the sign as part of the value; "
         "separate key and value by spaces only",
         key, shown(value, show, sizeof show));
+    return;
+  }
+  char dropped[ENV_RECORD_SIZE * 2], show_dropped[64];
+  dropped_words(record, value, dropped, sizeof dropped);
+  bool text = strcmp(key, "APPTITLE") == 0 || strcmp(key, "APPNAME") == 0;
+  if (dropped[0]) {
+    add_finding(FINDING_WARNING, g_env.label, place->line,
+                "%s takes \"%s\" only: a value ends at the first space, so the updater drops "
+                "\"%s\"%s",
+                key, shown(value, show, sizeof show), shown(dropped, show_dropped, sizeof show_dropped),
+                text ? " (write \"|\" for a space in this text)" : "");
+  }
+  const UpdaterKey* k = updater_key(find_updater_key(key));
+  const unsigned char first = static_cast<unsigned char>(value[value[0] == '-' || value[0] == '+']);
+  if (k->lookup == KEY_INTEGER && !(first >= '0' && first <= '9')) {
+    add_finding(FINDING_WARNING, g_env.label, place->line,
+                "%s \"%s\" is not a number: the updater takes %d", key,
+                shown(value, show, sizeof show), env_int0(key));
   }
 }
 
@@ -295,9 +424,10 @@ static void check_encoding(void) {
     }
   }
   if (utf8_line) {
-    add_finding(FINDING_WARNING, g_env.label, utf8_line,
-                "the file looks like UTF-8 text: the updater reads Shift-JIS, so its Japanese "
-                "texts show garbled; save it as Shift-JIS (code page 932)");
+    add_finding(FINDING_ERROR, g_env.label, utf8_line,
+                "the file is UTF-8 text: the updater reads Shift-JIS, so every Japanese text and "
+                "name in it comes out garbled; %s",
+                SAVE_AS);
   }
 }
 
@@ -350,6 +480,11 @@ static void check_records(void) {
         add_finding(FINDING_ERROR, g_env.label, place->line,
                     "\"%s\" is not a key the updater reads (%s): the line is ignored",
                     shown(key, show, sizeof show), why);
+      } else if (!place->continuation) {
+        add_finding(FINDING_WARNING, g_env.label, place->line,
+                    "\"%s\" is not a key the updater reads: the line is ignored (a comment "
+                    "line starts with \"/\")",
+                    shown(key, show, sizeof show));
       }
       continue;
     }
@@ -388,6 +523,7 @@ bool check_env(void) {
     env_reset();
     return false;
   }
+  check_raw_bytes();
   g_env.stream = open_resource(name, "rt");
   g_env.own_bytes = resource_length();
   g_env.stream_start = ftell(g_env.stream);
@@ -398,7 +534,19 @@ bool check_env(void) {
   if (g_env.stored == ENV_RECORDS) report_unread_lines();
   close_resource(g_env.stream);
   g_env.stream = nullptr;
+  if (g_env.unreadable) return true;
   check_records();
+  int settings = 0;
+  for (int r = 0; r < g_env.stored && !past_end(r); ++r)
+    if (env_record(r)[0]) ++settings;
+  if (!settings) {
+    add_finding(FINDING_ERROR, g_env.label, 0,
+                "the file holds no setting (%s): the updater takes every default, finds no "
+                "installation record of a real game and changes nothing",
+                g_env.lines_read ? "comments and empty lines only" : "it is empty");
+  } else {
+    check_required_keys();
+  }
   return true;
 }
 

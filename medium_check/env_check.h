@@ -17,5 +17,9 @@ int env_key_line(const char* key);
 // into the archive's following data).
 bool env_key_past_end(const char* key);
 
+// True when the file is UTF-16 text or its lines end with CR alone: then no line the updater
+// reads is what the file means, and the checks of keys and values are left out.
+bool env_unreadable(void);
+
 int env_lines_read(void);      // lines of the file's own text that the updater read
 int env_records_stored(void);  // records stored, from the file and beyond it

@@ -26,9 +26,10 @@ int check_medium(void) {
   env_reset();
   register_medium_source();
   check_source();
+  check_medium_files();
   check_archive_members();
   g_check.env_found = check_env();
-  if (g_check.env_found) {
+  if (g_check.env_found && !env_unreadable()) {
     check_pairs();
     check_plain_files();
   }

@@ -5,8 +5,12 @@
 #include "dry_run_command.h"
 #include "medium_check.h"
 
+static const char USAGE[] =
+    "usage: medium-check MEDIUM_FOLDER [--game GAME_FOLDER [--predict FILE]]\n"
+    "       medium-check --help\n";
+
 static const char HELP[] =
-    "usage: medium-check MEDIUM_FOLDER\n"
+    "usage: medium-check MEDIUM_FOLDER [--game GAME_FOLDER [--predict FILE]]\n"
     "\n"
     "Reads the update medium in MEDIUM_FOLDER as the updater does when started there (plain\n"
     "files beside it, then the folder UPDATE when it holds PK.BAT, else UPDATE.PAK), with the\n"
@@ -33,7 +37,7 @@ int medium_check_run(int argc, char** argv, EnterFolderProc enter_folder, FILE* 
   if (argc != 2 || argv[1][0] == '-') {
     console_write_utf8(err, argc < 2 ? "medium-check: no MEDIUM_FOLDER given\n"
                                      : "medium-check: takes MEDIUM_FOLDER only\n");
-    console_write_utf8(err, HELP);
+    console_write_utf8(err, USAGE);
     return MEDIUM_EXIT_USAGE;
   }
   if (prepare_dry_run(err) != 0) return MEDIUM_EXIT_USAGE;

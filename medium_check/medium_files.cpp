@@ -23,7 +23,26 @@ static bool plain_file_exists(const char* path) {
   return true;
 }
 
+static void report_twins(const char* folder, const char* one, const char* other) {
+  add_finding(FINDING_ERROR, folder, 0,
+              "\"%s\" and \"%s\" are one name to Windows: copied to a Windows disk or CD, one "
+              "replaces the other; keep one",
+              one, other);
+}
+
 void check_source(void) {
+  plain_case_twins("", report_twins);
+  plain_case_twins("UPDATE", report_twins);
+  static const char* const names[] = {"UPDATE.PAK", "UPDATE\\PK.BAT"};
+  for (const char* name : names) {
+    char other[LABEL_SIZE];
+    if (plain_name_in_other_case(name, other, sizeof other)) {
+      add_finding(FINDING_WARNING, other, 0,
+                  "the updater looks for %s: Windows finds it in another letter case, but a "
+                  "tool that takes names byte for byte does not; write it as %s",
+                  name, name);
+    }
+  }
   bool marker = plain_file_exists("UPDATE\\PK.BAT");
   bool archive = plain_file_exists("UPDATE.PAK");
   if (marker && archive) {
@@ -69,6 +88,41 @@ static void member_name(const ResourceSlot* slot, uint32_t index, char* name, si
 static const ResourceSlot* named_directory(void) {
   const ResourceSlot* slot = resource_slot(0);
   return slot->archive_path[0] && (slot->pak || slot->ac) ? slot : nullptr;
+}
+
+// True when the registered archive holds a member named `wanted` without a folder part.
+static bool archive_holds(const char* wanted) {
+  const ResourceSlot* slot = named_directory();
+  if (!slot) return false;
+  for (uint32_t i = 0; i + 1 < slot->count; ++i) {
+    char name[AC_NAME_FIELD + 1];
+    member_name(slot, i, name, sizeof name);
+    if (sjis_icompare(name, wanted) == 0) return true;
+  }
+  return false;
+}
+
+// The program the player starts, and a plain UPDATE.ENV beside it, which the updater reads
+// before the update source's own.
+void check_medium_files(void) {
+  char other[LABEL_SIZE];
+  if (!plain_file_exists("updater.exe") && !plain_name_in_other_case("updater.exe", other, sizeof other)) {
+    add_finding(FINDING_ERROR, "", 0,
+                "updater.exe is not on the medium: the player has nothing to start (copy the "
+                "kit's updater.exe beside UPDATE.PAK)");
+  }
+  if (!plain_file_exists("UPDATE.ENV")) return;
+  const char* hidden = nullptr;
+  if (plain_file_exists("UPDATE\\PK.BAT"))
+    hidden = plain_file_exists("UPDATE\\UPDATE.ENV") ? "UPDATE\\UPDATE.ENV" : nullptr;
+  else if (archive_holds("UPDATE.ENV"))
+    hidden = "UPDATE.PAK[UPDATE.ENV]";
+  if (hidden) {
+    add_finding(FINDING_WARNING, "UPDATE.ENV", 0,
+                "the updater reads this UPDATE.ENV beside it and never %s: plain files come "
+                "before the update source; remove the one you did not mean",
+                hidden);
+  }
 }
 
 void check_archive_members(void) {
@@ -147,13 +201,20 @@ static void check_copy_source(const char* from_key, const char* from) {
                 from_key, from);
     return;
   }
-  if (plain_file_exists(from)) return;
   char other[LABEL_SIZE];
   if (plain_name_in_other_case(from, other, sizeof other)) {
     add_finding(FINDING_WARNING, env_label(), line,
                 "%s \"%s\" is on the medium only as \"%s\" (another letter case): Windows copies "
                 "it, but a tool that takes names byte for byte does not find it",
                 from_key, from, other);
+    return;
+  }
+  if (plain_file_exists(from)) return;
+  if (plain_is_folder(from)) {
+    add_finding(FINDING_ERROR, env_label(), line,
+                "%s \"%s\" is a folder on the medium, not a file: the copy fails and the update "
+                "ends as failed",
+                from_key, from);
     return;
   }
   char where[LABEL_SIZE];
@@ -175,11 +236,24 @@ static const char* name_key(const UpdateStep* step) {
   return step->key;
 }
 
-// A name the updater refuses before it touches anything (target_fault).
+// A name the updater refuses before it touches anything (target_fault), and one that is not
+// inside the game folder: targets and deletions are named relative to it.
 static void check_target_name(const UpdateStep* step) {
+  const char* key = name_key(step);
+  PlaceFault place = place_fault(step->target);
+  if (place != PLACE_INSIDE) {
+    const char* how = place == PLACE_CLIMBS ? "climbs out of the game folder with \"..\""
+                      : place == PLACE_DRIVE ? "names a drive"
+                      : step->target[1] == '\\' || step->target[1] == '/' ? "names a network share"
+                                                                        : "is an absolute path";
+    add_finding(FINDING_ERROR, env_label(), env_key_line(key),
+                "%s \"%s\" %s: targets and deletions are named relative to the game folder, and "
+                "an update must not %s anything outside it",
+                key, step->target, how, step->kind == STEP_COPY ? "write" : "delete");
+    return;
+  }
   TargetFault fault = target_fault(step->target);
   if (fault == TARGET_WRITABLE) return;
-  const char* key = name_key(step);
   add_finding(FINDING_ERROR, env_label(), env_key_line(key),
               "%s \"%s\" is not a file the updater can %s: %s; %s", key, step->target,
               step->kind == STEP_COPY ? "write" : "delete", target_fault_text(fault),
@@ -191,6 +265,11 @@ void check_plain_files(void) {
   // The copies the updater makes: both keys present, neither value "NULL".
   UpdateSteps steps;
   list_update_steps(&steps);
+  if (!steps.count) {
+    add_finding(FINDING_WARNING, env_label(), 0,
+                "the update copies nothing and deletes nothing: the player is told it succeeded "
+                "and nothing changes");
+  }
   for (int i = 0; i < steps.count; ++i) {
     if (steps.step[i].kind == STEP_COPY) check_copy_source(steps.step[i].key, steps.step[i].source);
     // The eleven save files of one SAVENAME share their fault: said once.
@@ -201,11 +280,16 @@ void check_plain_files(void) {
   char readme[VALUE_SIZE] = "ReadMe.txt";
   bool named = value_of("README", readme);
   char other[LABEL_SIZE];
-  if (!plain_file_exists(readme) && plain_name_in_other_case(readme, other, sizeof other)) {
+  if (plain_name_in_other_case(readme, other, sizeof other)) {
     add_finding(FINDING_WARNING, named ? env_label() : "", named ? env_key_line("README") : 0,
                 "the read-me \"%s\" is on the medium only as \"%s\" (another letter case): "
                 "Windows opens it, but a tool that takes names byte for byte does not find it",
                 readme, other);
+  } else if (!plain_file_exists(readme) && plain_is_folder(readme)) {
+    add_finding(FINDING_ERROR, named ? env_label() : "", named ? env_key_line("README") : 0,
+                "the read-me \"%s\" is a folder on the medium, not a file: the player gets the "
+                "shell's error box before the confirmation",
+                readme);
   } else if (!plain_file_exists(readme)) {
     add_finding(FINDING_ERROR, named ? env_label() : "", named ? env_key_line("README") : 0,
                 "the read-me \"%s\"%s is not on the medium: the player gets the shell's error "

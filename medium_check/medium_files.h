@@ -5,6 +5,9 @@
 // Findings on the source choice ("UPDATE" without "PK.BAT", both sources present, none).
 void check_source(void);
 
+// updater.exe missing from the medium; a plain UPDATE.ENV beside it hiding the source's own.
+void check_medium_files(void);
+
 // Archive members stored under a folder name, which no lookup ever finds.
 void check_archive_members(void);
 

@@ -16,7 +16,8 @@ cp sound.bmp "$medium/update.bmp"
 head -c 134 /dev/zero >"$medium/update.itw"
 printf 'read me\r\n' >"$medium/ReadMe.txt"
 printf 'new\n' >"$medium/New.dat"
-printf 'APPTITLE T\nCOPY1_F NEW.DAT\nCOPY1_T data\\新.DAT\nDELETE_1 old.dat\nDELSAVE 1\nSAVENAME SV\n' \
+printf 'MZ' >"$medium/updater.exe"
+printf 'APPTITLE T\nAPPNAME T\nINIFILE T.INI\nINISECTION T_SEC\nCOPY1_F NEW.DAT\nCOPY1_T data\\新.DAT\nDELETE_1 old.dat\nDELSAVE 1\nSAVENAME SV\n' \
   | iconv -f UTF-8 -t CP932 >"$medium/UPDATE.ENV"
 printf 'old' >"$game/OLD.DAT"
 printf 'ro' >"$game/SV00.SAV"
@@ -26,6 +27,8 @@ expect 2 "  COPY1      NEW.DAT -> data\\新.DAT: new (4 bytes)" "$(arg_path "$me
 expect 2 "  DELETE_1   delete old.dat: deleted" "$(arg_path "$medium")" --game "$(arg_path "$game")"
 expect 2 "delete SV00.SAV: kept: read-only (DeleteFile refuses read-only files)" "$(arg_path "$medium")" --game "$(arg_path "$game")"
 expect 2 'End: "MINIOK"' "$(arg_path "$medium")" --game "$(arg_path "$game")"
+# The dry run's own summary counts the kept read-only file, as the exit code does.
+expect 2 'Dry run: 0 errors, 1 warning' "$(arg_path "$medium")" --game "$(arg_path "$game")"
 # 64-bit FNV-1a of standard input, worked out here independently of the program.
 fnv1a() {
   python3 -c 'import sys
@@ -42,6 +45,7 @@ file 00000021 2 $(printf ro | fnv1a) SV00.SAV"
 rm "$medium/New.dat"
 expect 1 'End: "アップデートに失敗しました", failed: COPY1' "$(arg_path "$medium")" --game "$(arg_path "$game")"
 expect 1 "delete SV00.SAV: not deleted: the update failed" "$(arg_path "$medium")" --game "$(arg_path "$game")"
+expect 1 "Dry run: 1 error, 0 warnings" "$(arg_path "$medium")" --game "$(arg_path "$game")"
 expect 3 "not a folder" "$(arg_path "$medium")" --game "$(arg_path "$work/none")"
 expect 3 "no value for --game" "$(arg_path "$medium")" --game
 expect 3 "--predict needs --game" "$(arg_path "$medium")" --predict "$(arg_path "$work/p")"

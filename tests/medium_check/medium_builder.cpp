@@ -66,9 +66,10 @@ void write_medium(const MediumParts& parts) {
   else if (parts.with_env) members.push_back({"UPDATE.ENV", parts.env});
   if (parts.with_bmp) members.push_back({"update.bmp", parts.bmp});
   if (parts.with_itw) members.push_back({"update.itw", itw_file()});
-  put_file("UPDATE.PAK", pak_archive(members));
+  put_file(parts.archive_name, pak_archive(members));
   if (parts.with_readme) put_file("ReadMe.txt", "read me\r\n");
   if (parts.with_source) put_file("NEW.DAT", "new data");
+  if (parts.with_updater) put_file("updater.exe", "MZ");
   for (const Member& m : parts.plain_files) {
     size_t slash = m.name.rfind('\\');
     if (slash != std::string::npos) make_dir(m.name.substr(0, slash));

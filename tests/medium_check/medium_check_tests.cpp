@@ -31,6 +31,35 @@ void PrintTo(const MediumCase& c, std::ostream* os) { *os << c.name; }
 
 std::string env_with(const std::string& extra) { return std::string(kSoundEnv) + extra; }
 
+// `text` with every `from` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// `text` without its lines that begin with `start`.
+std::string without(const std::string& text, const std::string& start) {
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    if (text.compare(at, start.size(), start) != 0) out += text.substr(at, end - at);
+    at = end;
+  }
+  return out;
+}
+
+// ASCII text as UTF-16 little-endian bytes (what Notepad's "Unicode" writes).
+std::string utf16le(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
 std::string lines_of(int count, const char* stem) {
   std::string text;
   for (int i = 0; i < count; ++i) text += std::string(stem) + std::to_string(i) + " x\n";
@@ -77,8 +106,69 @@ const MediumCase kCases[] = {
     {"ByteOrderMark", [](MediumParts& m) { m.env = "\xEF\xBB\xBF" + std::string(kSoundEnv).substr(17); }, 1,
      {FINDING_ERROR, kPak, 1, "the file begins with a UTF-8 byte order mark: the updater reads the first key as three more bytes and \"APPTITLE\""}},
     {"Utf8Text",  // 星の丘 in UTF-8
-     [](MediumParts& m) { m.env = env_with("/ note\nDELETE_1 \xE6\x98\x9F\xE3\x81\xAE\xE4\xB8\x98.DAT\n"); }, 2,
-     {FINDING_WARNING, kPak, 10, "the file looks like UTF-8 text: the updater reads Shift-JIS"}},
+     [](MediumParts& m) { m.env = env_with("/ note\nDELETE_1 \xE6\x98\x9F\xE3\x81\xAE\xE4\xB8\x98.DAT\n"); }, 1,
+     {FINDING_ERROR, kPak, 10, "the file is UTF-8 text: the updater reads Shift-JIS"}},
+    // Encodings and line ends the updater cannot read as lines of Shift-JIS.
+    {"Utf16WithByteOrderMark", [](MediumParts& m) { m.env = "\xFF\xFE" + utf16le(kSoundEnv); }, 1,
+     {FINDING_ERROR, kPak, 1, "the file is UTF-16 little-endian text (Notepad's \"Unicode\")"}},
+    {"Utf16BigEndian", [](MediumParts& m) { m.env = "\xFE\xFF" + utf16le(kSoundEnv).substr(1) + '\0'; }, 1,
+     {FINDING_ERROR, kPak, 1, "the file is UTF-16 big-endian text"}},
+    {"Utf16WithoutByteOrderMark", [](MediumParts& m) { m.env = utf16le(kSoundEnv); }, 1,
+     {FINDING_ERROR, kPak, 1, "UTF-16 little-endian text without a byte order mark"}},
+    {"MacLineEnds", [](MediumParts& m) { m.env = replaced(kSoundEnv, "\n", "\r"); }, 1,
+     {FINDING_ERROR, kPak, 1, "the lines end with CR alone (old Mac line ends)"}},
+    {"LineBeginsWithNul", [](MediumParts& m) { m.env = env_with(std::string("\0DELSAVE 1\n", 11)); }, 1,
+     {FINDING_ERROR, kPak, 9, "the line begins with a NUL byte: the updater takes the whole line as a comment"}},
+    // Nothing to do, keys left out, keys the updater does not read.
+    {"EmptyFile", [](MediumParts& m) { m.env = ""; }, 1,
+     {FINDING_ERROR, kPak, 0, "the file holds no setting (it is empty)"}},
+    {"OnlyComments", [](MediumParts& m) { m.env = "/ one\n\n/ two\n"; }, 1,
+     {FINDING_ERROR, kPak, 0, "the file holds no setting (comments and empty lines only)"}},
+    {"NothingCopiedOrDeleted", [](MediumParts& m) { m.env = without(kSoundEnv, "COPY1_"); }, 2,
+     {FINDING_WARNING, kPak, 0, "the update copies nothing and deletes nothing"}},
+    {"InifileMissing", [](MediumParts& m) { m.env = without(kSoundEnv, "INIFILE"); }, 1,
+     {FINDING_ERROR, kPak, 0, "INIFILE is missing: the updater looks for the installation record under its default"}},
+    {"InisectionMissing", [](MediumParts& m) { m.env = without(kSoundEnv, "INISECTION"); }, 1,
+     {FINDING_ERROR, kPak, 0, "INISECTION is missing"}},
+    {"ApptitleMissing", [](MediumParts& m) { m.env = without(kSoundEnv, "APPTITLE"); }, 2,
+     {FINDING_WARNING, kPak, 0, "APPTITLE is missing: the player sees the default"}},
+    {"AppnameMissing", [](MediumParts& m) { m.env = without(kSoundEnv, "APPNAME"); }, 2,
+     {FINDING_WARNING, kPak, 0, "APPNAME is missing"}},
+    {"UnknownKey", [](MediumParts& m) { m.env = env_with("TITLE Hoshi\n"); }, 2,
+     {FINDING_WARNING, kPak, 9, "\"TITLE\" is not a key the updater reads: the line is ignored"}},
+    // Values cut at the first space; a number that is none.
+    {"TitleWithSpaces",
+     [](MediumParts& m) { m.env = replaced(kSoundEnv, "APPTITLE Sample|Update", "APPTITLE Hoshi no Oka Update 1.02"); }, 2,
+     {FINDING_WARNING, kPak, 2, "APPTITLE takes \"Hoshi\" only: a value ends at the first space, so the updater drops \"no Oka Update 1.02\" (write \"|\""}},
+    {"TrailingCommentAfterAValue",
+     [](MediumParts& m) { m.env = replaced(kSoundEnv, "COPY1_T NEW.DAT", "COPY1_T NEW.DAT # the manual"); }, 2,
+     {FINDING_WARNING, kPak, 8, "COPY1_T takes \"NEW.DAT\" only: a value ends at the first space, so the updater drops \"# the manual\""}},
+    {"NumberThatIsNone", [](MediumParts& m) { m.env = env_with("DELCONFIG yes\n"); }, 2,
+     {FINDING_WARNING, kPak, 9, "DELCONFIG \"yes\" is not a number: the updater takes 0"}},
+    // Targets and deletions outside the game folder.
+    {"TargetClimbsOut", [](MediumParts& m) { m.env = env_with("COPY2_F NEW.DAT\nCOPY2_T ..\\GAMEDATA.PAK\n"); }, 1,
+     {FINDING_ERROR, kPak, 10, "COPY2_T \"..\\GAMEDATA.PAK\" climbs out of the game folder"}},
+    {"TargetOnADrive", [](MediumParts& m) { m.env = env_with("COPY2_F NEW.DAT\nCOPY2_T C:\\Windows\\X.TXT\n"); }, 1,
+     {FINDING_ERROR, kPak, 10, "COPY2_T \"C:\\Windows\\X.TXT\" names a drive"}},
+    {"TargetAbsolute", [](MediumParts& m) { m.env = env_with("COPY2_F NEW.DAT\nCOPY2_T \\Windows\\X.TXT\n"); }, 1,
+     {FINDING_ERROR, kPak, 10, "is an absolute path"}},
+    {"TargetOnAShare", [](MediumParts& m) { m.env = env_with("COPY2_F NEW.DAT\nCOPY2_T \\\\server\\share\\X.TXT\n"); }, 1,
+     {FINDING_ERROR, kPak, 10, "names a network share"}},
+    {"DeletionClimbsOut", [](MediumParts& m) { m.env = env_with("DELETE_1 ..\\..\\boot.ini\n"); }, 1,
+     {FINDING_ERROR, kPak, 9, "DELETE_1 \"..\\..\\boot.ini\" climbs out of the game folder"}},
+    {"DeletionClimbsOutAfterAFolder", [](MediumParts& m) { m.env = env_with("DELETE_1 SUB\\..\\..\\X.DAT\n"); }, 1,
+     {FINDING_ERROR, kPak, 9, "climbs out of the game folder"}},
+    // What the medium lacks, or holds twice.
+    {"UpdaterMissing", [](MediumParts& m) { m.with_updater = false; }, 1,
+     {FINDING_ERROR, "", 0, "updater.exe is not on the medium"}},
+    {"PlainEnvBesideTheArchive", [](MediumParts& m) { m.plain_files.push_back({"UPDATE.ENV", kSoundEnv}); }, 2,
+     {FINDING_WARNING, "UPDATE.ENV", 0, "the updater reads this UPDATE.ENV beside it and never UPDATE.PAK[UPDATE.ENV]"}},
+    {"CopySourceIsAFolder",
+     [](MediumParts& m) { m.with_source = false; m.plain_files.push_back({"NEW.DAT\\inside.txt", "x"}); }, 1,
+     {FINDING_ERROR, kPak, 7, "COPY1_F \"NEW.DAT\" is a folder on the medium, not a file"}},
+    {"ReadMeIsAFolder",
+     [](MediumParts& m) { m.with_readme = false; m.plain_files.push_back({"ReadMe.txt\\inside.txt", "x"}); }, 1,
+     {FINDING_ERROR, kPak, 4, "the read-me \"ReadMe.txt\" is a folder on the medium, not a file"}},
     {"ShiftJisText",  // 星の丘 in Shift-JIS: no finding
      [](MediumParts& m) { m.env = env_with("DELETE_1 \x90\xAF\x82\xCC\x8B\x75.DAT\n"); }, 0,
      {FINDING_ERROR, nullptr, 0, nullptr}},
@@ -152,6 +242,23 @@ const MediumCase kCases[] = {
     {"CopySourceInAnotherCase",
      [](MediumParts& m) { m.with_source = false; m.plain_files.push_back({"new.dat", "x"}); }, 2,
      {FINDING_WARNING, kPak, 7, "COPY1_F \"NEW.DAT\" is on the medium only as \"new.dat\""}},
+    // The update source spelt in another case: Windows finds it, so the check does too.
+    {"ArchiveInAnotherCase", [](MediumParts& m) { m.archive_name = "update.PAK"; }, 2,
+     {FINDING_WARNING, "update.PAK", 0, "the updater looks for UPDATE.PAK: Windows finds it in another letter case"}},
+    {"FolderAndMarkerInAnotherCase",
+     [](MediumParts& m) {
+       m.with_env = m.with_bmp = m.with_itw = false;
+       m.archive_name = "OTHER.PAK";
+       m.plain_files = {{"Update\\pk.bat", ""}, {"Update\\update.env", kSoundEnv},
+                        {"Update\\update.bmp", bmp_picture(BmpShape())}, {"Update\\Update.ITW", itw_file()}};
+     }, 2,
+     {FINDING_WARNING, "Update\\pk.bat", 0, "the updater looks for UPDATE\\PK.BAT"}},
+    {"TwoSpellingsOfTheArchive", [](MediumParts& m) { m.plain_files.push_back({"update.pak", "x"}); }, 1,
+     {FINDING_ERROR, "", 0, "\"UPDATE.PAK\" and \"update.pak\" are one name to Windows"}},
+    {"CopySourceFolderInAnotherCase",
+     [](MediumParts& m) { m.env = env_with("COPY2_F extra\\MANUAL.TXT\nCOPY2_T MANUAL.TXT\n");
+                          m.plain_files.push_back({"EXTRA\\MANUAL.TXT", "x"}); }, 2,
+     {FINDING_WARNING, kPak, 9, "COPY2_F \"extra\\MANUAL.TXT\" is on the medium only as \"EXTRA\\MANUAL.TXT\""}},
 #endif
     {"BitmapMissing", [](MediumParts& m) { m.with_bmp = false; }, 1,
      {FINDING_ERROR, "", 0, "update.bmp is found nowhere: the player gets"}},
@@ -275,14 +382,16 @@ TEST_F(MediumReport, IntegerSettingsShowTheNumberTheUpdaterGets) {
 TEST_F(MediumReport, FolderSourceAndDefaults) {
   make_dir("UPDATE");
   put_file("UPDATE\\PK.BAT", "");
-  put_file("UPDATE\\UPDATE.ENV", "APPNAME Sample\n");
+  put_file("UPDATE\\UPDATE.ENV",
+           "APPTITLE Sample\nAPPNAME Sample\nINIFILE S.INI\nINISECTION S_SEC\nDELETE_1 OLD.DAT\n");
+  put_file("updater.exe", "MZ");
   put_file("UPDATE\\update.bmp", bmp_picture(BmpShape()));
   put_file("UPDATE\\update.itw", itw_file());
   put_file("ReadMe.txt", "x");
   EXPECT_EQ(0, check_medium());
   std::string report = report_text();
   EXPECT_NE(std::string::npos, report.find("Update source: the folder UPDATE (it holds PK.BAT)\n")) << report;
-  EXPECT_NE(std::string::npos, report.find("UPDATE.ENV: UPDATE\\UPDATE.ENV, 1 lines read")) << report;
+  EXPECT_NE(std::string::npos, report.find("UPDATE.ENV: UPDATE\\UPDATE.ENV, 5 lines read")) << report;
   EXPECT_NE(std::string::npos, report.find("  README        ReadMe.txt  (default)\n")) << report;
   EXPECT_NE(std::string::npos, report.find("  COPYPAK_F     -  (absent: pair skipped)\n")) << report;
 }
