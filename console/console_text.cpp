@@ -1,6 +1,7 @@
 // The platform-free half of the console text helpers: formatting and the cp932 path.
 #include "console_text.h"
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include "frame.h"
@@ -25,4 +26,32 @@ void console_print(FILE* stream, const char* format, ...) {
   if (n < 0) return;
   if (size_t(n) >= sizeof text) text[sjis_head_length(text, sizeof text - 1)] = 0;
   console_write(stream, text);
+}
+
+void console_write_json_string(FILE* stream, const char* cp932) {
+  size_t size = strlen(cp932) * 3 + 1;
+  char* utf8 = static_cast<char*>(mem_alloc(size));
+  console_cp932_to_utf8(cp932, utf8, size);
+  console_write_json_utf8(stream, utf8);
+  mem_free(utf8);
+}
+
+void console_write_json_utf8(FILE* stream, const char* utf8) {
+  char* escaped = static_cast<char*>(mem_alloc(strlen(utf8) * 6 + 3));
+  char* put = escaped;
+  *put++ = '"';
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8); *p; ++p) {
+    if (*p == '"' || *p == '\\') {
+      *put++ = '\\';
+      *put++ = char(*p);
+    } else if (*p < 0x20) {
+      put += snprintf(put, 7, "\\u%04x", *p);
+    } else {
+      *put++ = char(*p);
+    }
+  }
+  *put++ = '"';
+  *put = 0;
+  console_write_utf8(stream, escaped);
+  mem_free(escaped);
 }

@@ -25,3 +25,8 @@ void console_write(FILE* stream, const char* cp932);
 // printf into cp932 text (the format's literals are cp932 already) and console_write it.
 // Longer results than 4095 bytes are cut at a character boundary.
 void console_print(FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Writes the cp932 `text` as a JSON string (quotes included) in UTF-8; bytes that are not
+// cp932 become U+FFFD. console_write_json_utf8 takes UTF-8 text.
+void console_write_json_string(FILE* stream, const char* cp932);
+void console_write_json_utf8(FILE* stream, const char* utf8);

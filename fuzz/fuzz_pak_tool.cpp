@@ -75,20 +75,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* reason;
   if (pak_open_archive(g_archive.c_str(), &reason) != 0) {
     CHECK(size < 2 && reason);
-    CHECK(pak_test(g_archive.c_str(), g_sink, g_sink) == PAK_EXIT_USAGE);
+    CHECK(pak_test(g_archive.c_str(), false, g_sink, g_sink) == PAK_EXIT_USAGE);
     return 0;
   }
   CHECK(pak_archive_size() == int64_t(size));
-  int faults = pak_check_archive(g_sink);
+  int faults = pak_check_archive(g_sink, false);
+  CHECK(pak_check_archive(g_sink, true) == faults);
   if (faults == 0) check_sound_archive();
   for (uint32_t i = 0; i < pak_member_count(); ++i)
     if (pak_member(i)->named) check_safe(pak_member(i)->name);
-  pak_list_archive(g_sink, false);
-  pak_list_archive(g_sink, true);
+  pak_list_archive(g_sink, g_sink, false);
+  pak_list_archive(g_sink, g_sink, true);
   pak_close_archive();
 
   // The commands as the program runs them, with a name taken from the input's tail.
-  CHECK(pak_test(g_archive.c_str(), g_sink, g_sink) == (faults ? PAK_EXIT_FAULTS : PAK_EXIT_OK));
+  CHECK(pak_test(g_archive.c_str(), false, g_sink, g_sink) == (faults ? PAK_EXIT_FAULTS : PAK_EXIT_OK));
   std::string name(reinterpret_cast<const char*>(data) + (size > 12 ? size - 12 : 0), size > 12 ? 12 : size);
   name = name.substr(0, strnlen(name.c_str(), name.size()));
   int found = pak_find(g_archive.c_str(), name.c_str(), g_sink, g_sink);

@@ -39,14 +39,14 @@ static void report_refused(const char* label, const BitmapFile* file) {
   if (file->size >= COMPRESSION_AT + 4 && u32_at(file->data) >= COMPRESSION_AT + 4) {
     uint32_t kind = u32_at(file->data + COMPRESSION_AT);
     if (kind != 0) {
-      add_finding(FINDING_ERROR, label, 0,
+      add_finding(FINDING_ERROR, "bitmap-compressed", label, 0,
                   "the picture is stored %s (compression %u): the updater draws only uncompressed "
                   "pictures, so the splash stays black; save it without RLE compression",
                   compression_name(kind), kind);
       return;
     }
   }
-  add_finding(FINDING_ERROR, label, 0,
+  add_finding(FINDING_ERROR, "bitmap-header", label, 0,
               "the bitmap header makes no sense to the loader (cut short, no width or height, or a "
               "bit count of 0 or above 32): nothing is drawn");
 }
@@ -67,7 +67,7 @@ static void report_size(const char* label, const BitmapLayout* layout) {
   else if (layout->rows < SPLASH_HEIGHT)
     snprintf(parts + n, sizeof parts - n, "; rows %lld to %d stay black", layout->rows,
              SPLASH_HEIGHT - 1);
-  add_finding(FINDING_WARNING, label, 0, "the picture is %lld x %lld, not %d x %d%s", layout->width,
+  add_finding(FINDING_WARNING, "bitmap-size", label, 0, "the picture is %lld x %lld, not %d x %d%s", layout->width,
               layout->rows, SPLASH_WIDTH, SPLASH_HEIGHT, parts);
 }
 
@@ -108,19 +108,19 @@ static void report_colours(const char* label, const BitmapFile* file, const Bitm
   int distinct = 0;
   for (bool u : used) distinct += u;
   if (missing_rows) {
-    add_finding(FINDING_WARNING, label, 0,
+    add_finding(FINDING_WARNING, "bitmap-rows-past-end", label, 0,
                 "%lld of the %lld rows lie past the bytes the loader reads (the file-size field or "
                 "the file is short): those rows are not drawn",
                 missing_rows, rows);
   }
   if (black) {
-    add_finding(FINDING_WARNING, label, 0,
+    add_finding(FINDING_WARNING, "bitmap-colours-past-219", label, 0,
                 "%lld pixels use colour indices above %d (up to %d; %d colours used): the splash "
                 "has %d colours, and the updater draws these pixels black",
                 black, SPLASH_COLOURS - 1, highest, distinct, SPLASH_COLOURS);
   }
   if (untabled) {
-    add_finding(FINDING_WARNING, label, 0,
+    add_finding(FINDING_WARNING, "bitmap-colours-past-table", label, 0,
                 "%lld pixels use colour indices past the colour table's %lld entries: the palette "
                 "entries they show are not set by the picture",
                 untabled, table);
@@ -134,33 +134,40 @@ void check_splash_bitmap(void) {
   BitmapFile file;
   read_bitmap_file(name, &file);
   BitmapLayout layout;
+  bool layout_drawn = false;  // the loader draws the picture: its pixels are checked too
   if (!file.is_bitmap) {
-    add_finding(FINDING_ERROR, label, 0,
+    add_finding(FINDING_ERROR, "bitmap-not-bmp", label, 0,
                 "not a BMP file (no \"BM\" at its start, or shorter than 14 bytes): the updater "
                 "draws nothing and the splash stays black");
   } else if (!file.data || !bitmap_layout(file.data, file.size, &layout)) {
     report_refused(label, &file);
   } else if (layout.bits != 4 && layout.bits != 8) {
-    add_finding(FINDING_ERROR, label, 0,
+    add_finding(FINDING_ERROR, "bitmap-bit-count", label, 0,
                 "%d bit%s per pixel: the updater draws only 4- and 8-bit pictures, so the splash "
                 "stays black%s",
                 layout.bits, layout.bits == 1 ? "" : "s",
                 layout.bits == 1 ? " (a two-colour picture is often saved with 1 bit; save it with "
                                    "16 or 256 colours)"
                                  : "; save it with 16 or 256 colours");
+  } else if (layout.bits == 4 && (layout.width & 1)) {
+    // One finding for both: the odd width is the size's fault, and its cure (an even width,
+    // 480) mends both.
+    add_finding(FINDING_WARNING, "bitmap-odd-width", label, 0,
+                "4 bits per pixel with an odd width (%lld x %lld, not %d x %d): the updater draws "
+                "one column more at the right, from the unused half of each row's last byte "
+                "(usually colour 0); make it %d x %d",
+                layout.width, layout.rows, SPLASH_WIDTH, SPLASH_HEIGHT, SPLASH_WIDTH, SPLASH_HEIGHT);
+    layout_drawn = true;
   } else {
     report_size(label, &layout);
-    if (layout.bits == 4 && (layout.width & 1)) {
-      add_finding(FINDING_WARNING, label, 0,
-                  "4 bits per pixel with an odd width (%lld): the updater draws one column more at "
-                  "the right, from the unused half of each row's last byte (usually colour 0)",
-                  layout.width);
-    }
+    layout_drawn = true;
+  }
+  if (layout_drawn) {
     uint32_t said = u32_at(file.file_header + PIXEL_OFFSET_AT);
     long long read_at = FILE_HEADER + layout.pixels_at;
     if (said != read_at) {
       add_finding(
-          FINDING_WARNING, label, 0,
+          FINDING_WARNING, "bitmap-pixel-offset", label, 0,
           "the file header puts the pixels at byte %u, but the updater reads them from byte "
           "%lld (right after the header and the %lld-entry colour table): the picture is "
           "drawn shifted",

@@ -89,6 +89,8 @@ const char* dry_end_text(DryEnd end);
 // The run as a report for people (UTF-8 pieces, lines ending in "\n").
 typedef void (*DryWrite)(void* context, const char* utf8);
 void write_dry_report(DryWrite write, void* context);
+// One step's line of that report ("  COPY1      A -> B: new (4 bytes)\n").
+void write_dry_step(DryWrite write, void* context, int index);
 
 // The prediction for machines (UTF-8): a first line "medium-check prediction 1", then
 // "end MINIOK" | "end FAILED" | "end MOREDISKFREE", then one line per file and folder of the

@@ -113,20 +113,78 @@ static void write_file(void* context, const char* utf8) {
   fputs(utf8, static_cast<FILE*>(context));
 }
 
-int finish_dry_run(FILE* out, int code) {
-  if (!command.scanned) return code;
+// The outcome's code in the JSON report.
+static const char* outcome_code(DryOutcome outcome) {
+  static const char* const codes[] = {
+      "copied-new", "replaced", "read-only-replaced", "outside", "fails-target-name",
+      "fails-unwritable", "fails-too-long", "fails-source-name", "fails-source-missing",
+      "fails-no-folder", "fails-is-folder", "deleted", "absent", "kept-read-only", "kept-folder",
+      "kept-unwritable", "not-run"};
+  static_assert(sizeof codes / sizeof codes[0] == DRY_NOT_RUN + 1, "one code per outcome");
+  return unsigned(outcome) < sizeof codes / sizeof codes[0] ? codes[outcome] : "?";
+}
+
+// Collects a step's report line for the JSON report.
+static struct {
+  char text[2048];
+  size_t length;
+} g_line;
+
+static void collect_line(void*, const char* utf8) {
+  size_t n = strlen(utf8);
+  if (g_line.length + n >= sizeof g_line.text) n = sizeof g_line.text - 1 - g_line.length;
+  memcpy(g_line.text + g_line.length, utf8, n);
+  g_line.length += n;
+  g_line.text[g_line.length] = 0;
+}
+
+static void write_dry_json(FILE* out, DryEnd end, int errors, int warnings) {
+  const DryRun* run = dry_run();
+  console_print(out, ", \"dry_run\": {\"end\": \"%s\", \"peak_bytes\": %llu, \"free_mib\": %d, \"steps\": [",
+                end == DRY_END_MINIOK ? "MINIOK" : end == DRY_END_FAILED ? "FAILED"
+                : end == DRY_END_MOREDISKFREE ? "MOREDISKFREE" : "STOPPED",
+                (unsigned long long)run->peak_bytes, run->free_mib);
+  for (int i = 0; i < run->steps.count; i++) {
+    const UpdateStep* step = &run->steps.step[i];
+    g_line.length = 0;
+    g_line.text[0] = 0;
+    write_dry_step(collect_line, nullptr, i);
+    char* end_of_line = strchr(g_line.text, '\n');
+    if (end_of_line) *end_of_line = 0;
+    const char* text = g_line.text;
+    while (*text == ' ') text++;
+    console_print(out, "%s\n    {\"key\": \"%s\", \"kind\": \"%s\", \"source\": ", i ? "," : "",
+                  step->key, step->kind == STEP_COPY ? "copy" : "delete");
+    if (step->kind == STEP_COPY) console_write_json_string(out, step->source);
+    else console_write_utf8(out, "null");
+    console_write_utf8(out, ", \"target\": ");
+    console_write_json_string(out, step->target);
+    console_print(out, ", \"outcome\": \"%s\", \"text\": ", outcome_code(run->result[i].outcome));
+    console_write_json_utf8(out, text);
+    console_write_utf8(out, "}");
+  }
+  console_print(out, "%s], \"errors\": %d, \"warnings\": %d}", run->steps.count ? "\n  " : "",
+                errors, warnings);
+}
+
+int finish_dry_run(FILE* out, int code, bool json) {
+  if (!command.scanned) {
+    if (json) console_write_utf8(out, ", \"dry_run\": null");
+    return code;
+  }
   set_dry_to_utf8(strict_utf8);
   set_dry_source_probe(source_in_any_case);
   char where[1024];
   DryEnd end = DRY_END_STOPPED;
   if (resource_label("UPDATE.ENV", where, sizeof where)) {
     end = run_dry(&command.settings);
-    write_dry_report(write_out, out);
+    if (!json) write_dry_report(write_out, out);
   } else {
     stop_dry_run();
-    console_write_utf8(out,
-                       "Dry run: UPDATE.ENV is found nowhere, so the updater ends before "
-                       "the update and nothing changes\n");
+    if (!json)
+      console_write_utf8(out,
+                         "Dry run: UPDATE.ENV is found nowhere, so the updater ends before "
+                         "the update and nothing changes\n");
   }
   if (command.prediction) {
     write_prediction(write_file, command.prediction);
@@ -142,10 +200,14 @@ int finish_dry_run(FILE* out, int code) {
     if (outcome == DRY_KEPT_READONLY || outcome == DRY_OUTSIDE) warnings++;
   }
   if (end == DRY_END_FAILED) errors--;  // the failed steps say it already
-  char line[128];
-  snprintf(line, sizeof line, "Dry run: %d error%s, %d warning%s\n", errors, errors == 1 ? "" : "s",
-           warnings, warnings == 1 ? "" : "s");
-  console_write_utf8(out, line);
+  if (json) {
+    write_dry_json(out, end, errors, warnings);
+  } else {
+    char line[128];
+    snprintf(line, sizeof line, "Dry run: %d error%s, %d warning%s\n", errors,
+             errors == 1 ? "" : "s", warnings, warnings == 1 ? "" : "s");
+    console_write_utf8(out, line);
+  }
   if (errors) return MEDIUM_EXIT_ERRORS;
   if (warnings && code == MEDIUM_EXIT_SOUND) code = MEDIUM_EXIT_WARNINGS;
   return code;

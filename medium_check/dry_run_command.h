@@ -19,4 +19,7 @@ int prepare_dry_run(FILE* err);
 // After the medium's check: the dry run's report on `out` and the prediction in FILE, when
 // asked. Returns the exit code: `code` raised to 1 when the update is predicted to fail or
 // not to start, to 2 when a deletion keeps a read-only file or a name leaves the game folder.
-int finish_dry_run(FILE* out, int code);
+// With `json` the report is the member ", \"dry_run\": {...}" of the program's JSON document:
+// the steps (label, kind, source, target, outcome code, the report's line), the end, the free
+// space, and the dry run's own counts; without --game, ", \"dry_run\": null".
+int finish_dry_run(FILE* out, int code, bool json);

@@ -67,7 +67,7 @@ static const char* copy_failure(const UpdateStep* step, DryOutcome outcome) {
   }
 }
 
-static void write_step(DryWrite write, void* context, int index) {
+void write_dry_step(DryWrite write, void* context, int index) {
   const UpdateStep* step = &dry_run()->steps.step[index];
   const DryStepResult* result = &dry_run()->result[index];
   char label[32], source[GAME_NAME_SIZE * 2], target[GAME_NAME_SIZE * 2];
@@ -138,7 +138,7 @@ void write_dry_report(DryWrite write, void* context) {
         run->end == DRY_END_MOREDISKFREE ? "too little, the updater refuses (MOREDISKFREE)"
                                          : "enough");
   if (run->steps.count == 0) say(write, context, "  (no steps: nothing to copy or delete)\n");
-  for (int i = 0; i < run->steps.count; i++) write_step(write, context, i);
+  for (int i = 0; i < run->steps.count; i++) write_dry_step(write, context, i);
   say(write, context, "End: \"%s\"", shown(dry_end_text(run->end), text, sizeof text));
   if (run->end == DRY_END_FAILED) {
     say(write, context, ", failed:");

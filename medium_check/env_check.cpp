@@ -106,13 +106,13 @@ static void report_cut(const char* head, int head_record, const char* rest, int 
   char token[ENV_RECORD_SIZE], show[64];
   first_token(rest, token, sizeof token);
   if (head_record >= 0) {
-    add_finding(FINDING_ERROR, g_env.label, g_env.line,
+    add_finding(FINDING_ERROR, "line-too-long", g_env.label, g_env.line,
                 "line longer than 79 bytes: the updater keeps its first 79 bytes and reads the "
                 "rest (\"%s\") as a line of its own",
                 shown(token, show, sizeof show));
   } else if (head[0] == '/' && rest_record >= 0) {
     bool key = is_setting_key(token);
-    add_finding(key ? FINDING_ERROR : FINDING_WARNING, g_env.label, g_env.line,
+    add_finding(key ? FINDING_ERROR : FINDING_WARNING, "comment-too-long", g_env.label, g_env.line,
                 "comment longer than 79 bytes: the updater reads its rest as a setting line "
                 "with the key \"%s\"",
                 shown(token, show, sizeof show));
@@ -158,12 +158,12 @@ static void report_unread_lines(void) {
   }
   if (!unread) return;
   if (key[0]) {
-    add_finding(FINDING_ERROR, g_env.label, first_line,
+    add_finding(FINDING_ERROR, "lines-past-200", g_env.label, first_line,
                 "the updater stores only 200 lines: this line and %d more setting line%s after it "
                 "are never read, %s among them",
                 unread - 1, unread == 2 ? "" : "s", key);
   } else {
-    add_finding(FINDING_WARNING, g_env.label, first_line,
+    add_finding(FINDING_WARNING, "lines-past-200", g_env.label, first_line,
                 "the updater stores only 200 lines: this line and %d more after it are never read",
                 unread - 1);
   }
@@ -241,7 +241,7 @@ static void check_raw_bytes(void) {
     utf16 = even_nuls * 2 > nuls ? "UTF-16 big-endian text without a byte order mark"
                                  : "UTF-16 little-endian text without a byte order mark";
   if (utf16) {
-    add_finding(FINDING_ERROR, g_env.label, 1,
+    add_finding(FINDING_ERROR, "env-utf16", g_env.label, 1,
                 "the file is %s: the updater reads single bytes, finds none of its keys and takes "
                 "every default (no installation record of the game is found); %s",
                 utf16, SAVE_AS);
@@ -249,7 +249,7 @@ static void check_raw_bytes(void) {
     return;
   }
   if (lone_cr && !lf) {
-    add_finding(FINDING_ERROR, g_env.label, 1,
+    add_finding(FINDING_ERROR, "env-cr-line-ends", g_env.label, 1,
                 "the lines end with CR alone (old Mac line ends): the updater reads the whole "
                 "file as one line, so it finds at most the first key; %s",
                 SAVE_AS);
@@ -263,11 +263,11 @@ static void check_raw_bytes(void) {
       last_line = line;
       ++shown_lines;
       if (line_start)
-        add_finding(FINDING_ERROR, g_env.label, line,
+        add_finding(FINDING_ERROR, "env-nul-line-start", g_env.label, line,
                     "the line begins with a NUL byte: the updater takes the whole line as a "
                     "comment and ignores it");
       else
-        add_finding(FINDING_WARNING, g_env.label, line,
+        add_finding(FINDING_WARNING, "env-nul-byte", g_env.label, line,
                     "the line holds a NUL byte: the updater takes it as a space between tokens");
     }
     line_start = bytes[i] == '\n';
@@ -302,7 +302,7 @@ static void check_required_keys(void) {
   for (const char* key : required) {
     if (env_find_record(key) >= 0) continue;
     const UpdaterKey* k = updater_key(find_updater_key(key));
-    add_finding(FINDING_ERROR, g_env.label, 0,
+    add_finding(FINDING_ERROR, "key-required-missing", g_env.label, 0,
                 "%s is missing: the updater looks for the installation record under its default "
                 "\"%s\", which no game's installer writes, and says \"not installed\" on every "
                 "machine",
@@ -311,7 +311,7 @@ static void check_required_keys(void) {
   for (const char* key : named) {
     if (env_find_record(key) >= 0) continue;
     const UpdaterKey* k = updater_key(find_updater_key(key));
-    add_finding(FINDING_WARNING, g_env.label, 0,
+    add_finding(FINDING_WARNING, "key-text-missing", g_env.label, 0,
                 "%s is missing: the player sees the default \"%s\"", key, k->when_absent);
   }
 }
@@ -321,7 +321,7 @@ static void check_value(int record, const char* key) {
   long at = value_place(record);
   char show[64];
   if (at < 0) {
-    add_finding(FINDING_ERROR, g_env.label, place->line,
+    add_finding(FINDING_ERROR, "value-missing-at-end", g_env.label, place->line,
                 "%s has no value and nothing follows it: the updater takes \"0\" as its value",
                 key);
     return;
@@ -332,13 +332,13 @@ static void check_value(int record, const char* key) {
     if (past_end(value_record)) {
       char member[80];
       following_member(member, sizeof member);
-      add_finding(FINDING_ERROR, g_env.label, place->line,
+      add_finding(FINDING_ERROR, "value-read-past-end", g_env.label, place->line,
                   "%s has no value on its line: reading on past the end of the file into %s, the "
                   "updater takes \"%s\" as its value",
                   key, member, shown(value, show, sizeof show));
     } else {
       add_finding(
-          FINDING_ERROR, g_env.label, place->line,
+          FINDING_ERROR, "value-from-next-token", g_env.label, place->line,
           "%s has no value on its line: the updater takes the next token, \"%s\" (line %d), "
           "as its value",
           key, shown(value, show, sizeof show), g_env.places[value_record].line);
@@ -347,7 +347,7 @@ static void check_value(int record, const char* key) {
   }
   if (value[0] == '=') {
     add_finding(
-        FINDING_ERROR, g_env.label, place->line,
+        FINDING_ERROR, "value-starts-with-equals", g_env.label, place->line,
         "%s's value \"%s\" starts with \"=\": the updater keeps the sign as part of the value; "
         "separate key and value by spaces only",
         key, shown(value, show, sizeof show));
@@ -357,7 +357,7 @@ static void check_value(int record, const char* key) {
   dropped_words(record, value, dropped, sizeof dropped);
   bool text = strcmp(key, "APPTITLE") == 0 || strcmp(key, "APPNAME") == 0;
   if (dropped[0]) {
-    add_finding(FINDING_WARNING, g_env.label, place->line,
+    add_finding(FINDING_WARNING, "value-cut-at-space", g_env.label, place->line,
                 "%s takes \"%s\" only: a value ends at the first space, so the updater drops "
                 "\"%s\"%s",
                 key, shown(value, show, sizeof show), shown(dropped, show_dropped, sizeof show_dropped),
@@ -366,7 +366,7 @@ static void check_value(int record, const char* key) {
   const UpdaterKey* k = updater_key(find_updater_key(key));
   const unsigned char first = static_cast<unsigned char>(value[value[0] == '-' || value[0] == '+']);
   if (k->lookup == KEY_INTEGER && !(first >= '0' && first <= '9')) {
-    add_finding(FINDING_WARNING, g_env.label, place->line,
+    add_finding(FINDING_WARNING, "value-not-a-number", g_env.label, place->line,
                 "%s \"%s\" is not a number: the updater takes %d", key,
                 shown(value, show, sizeof show), env_int0(key));
   }
@@ -383,7 +383,7 @@ static bool check_joined(int record, const char* token) {
   if (!is_setting_key(left)) return false;
   char show[64], right[64];
   shown(sign[1] ? sign + 1 : "VALUE", right, sizeof right);
-  add_finding(FINDING_ERROR, g_env.label, g_env.places[record].line,
+  add_finding(FINDING_ERROR, "key-joined-by-equals", g_env.label, g_env.places[record].line,
               "\"%s\" is one token: an equals sign does not separate, so the updater does not find "
               "%s; write \"%s %s\"",
               shown(token, show, sizeof show), left, left, right);
@@ -407,7 +407,7 @@ static void check_encoding(void) {
   const unsigned char* first = reinterpret_cast<const unsigned char*>(env_record(0));
   if (g_env.stored && !past_end(0) && first[0] == 0xEF && first[1] == 0xBB && first[2] == 0xBF) {
     char show[64];
-    add_finding(FINDING_ERROR, g_env.label, g_env.places[0].line,
+    add_finding(FINDING_ERROR, "env-utf8-bom", g_env.label, g_env.places[0].line,
                 "the file begins with a UTF-8 byte order mark: the updater reads the first key as "
                 "three more bytes and \"%s\", and does not find it; save it as Shift-JIS",
                 shown(env_record(0) + 3, show, sizeof show));
@@ -424,7 +424,7 @@ static void check_encoding(void) {
     }
   }
   if (utf8_line) {
-    add_finding(FINDING_ERROR, g_env.label, utf8_line,
+    add_finding(FINDING_ERROR, "env-utf8-text", g_env.label, utf8_line,
                 "the file is UTF-8 text: the updater reads Shift-JIS, so every Japanese text and "
                 "name in it comes out garbled; %s",
                 SAVE_AS);
@@ -443,7 +443,7 @@ static void check_records(void) {
       char member[80];
       following_member(member, sizeof member);
       add_finding(
-          FINDING_ERROR, g_env.label, place->line,
+          FINDING_ERROR, "last-line-runs-on", g_env.label, place->line,
           "the last line has no line feed: inside the archive the updater reads on into %s, "
           "so the line it stores begins \"%s\"",
           member, shown(key[0] ? key : env_value(r), show, sizeof show));
@@ -454,7 +454,7 @@ static void check_records(void) {
         char member[80];
         following_member(member, sizeof member);
         add_finding(
-            FINDING_ERROR, g_env.label, g_env.lines_read,
+            FINDING_ERROR, "key-read-past-end", g_env.label, g_env.lines_read,
             "reading on past the end of the file into %s, the updater finds %s (value \"%s\"), "
             "which the file itself lacks",
             member, updater_key(k)->name, shown(env_value(r), show, sizeof show));
@@ -466,7 +466,7 @@ static void check_records(void) {
       const char* token = env_value(r);
       if (value_place(r) / ENV_RECORD_SIZE == r && is_setting_key(token)) {
         add_finding(
-            FINDING_ERROR, g_env.label, place->line,
+            FINDING_ERROR, "line-starts-with-space", g_env.label, place->line,
             "the line starts with a space: the updater stores it with an empty key and never "
             "finds \"%s\"",
             shown(token, show, sizeof show));
@@ -477,11 +477,11 @@ static void check_records(void) {
       if (check_joined(r, key)) continue;
       const char* near = near_updater_key(key, why, sizeof why);
       if (near && !place->continuation) {
-        add_finding(FINDING_ERROR, g_env.label, place->line,
+        add_finding(FINDING_ERROR, "key-near-miss", g_env.label, place->line,
                     "\"%s\" is not a key the updater reads (%s): the line is ignored",
                     shown(key, show, sizeof show), why);
       } else if (!place->continuation) {
-        add_finding(FINDING_WARNING, g_env.label, place->line,
+        add_finding(FINDING_WARNING, "key-unknown", g_env.label, place->line,
                     "\"%s\" is not a key the updater reads: the line is ignored (a comment "
                     "line starts with \"/\")",
                     shown(key, show, sizeof show));
@@ -492,14 +492,14 @@ static void check_records(void) {
     if (first_of_key[k] >= 0) {
       int first = first_of_key[k];
       bool same = strcmp(env_value(first), env_value(r)) == 0;
-      add_finding(same ? FINDING_WARNING : FINDING_ERROR, g_env.label, place->line,
+      add_finding(same ? FINDING_WARNING : FINDING_ERROR, "key-twice", g_env.label, place->line,
                   "%s again: the updater uses the first one, on line %d%s", name,
                   g_env.places[first].line, same ? " (the same value)" : ", and never this value");
       continue;
     }
     first_of_key[k] = r;
     if (strcmp(key, name) != 0) {
-      add_finding(FINDING_WARNING, g_env.label, place->line,
+      add_finding(FINDING_WARNING, "key-lower-case", g_env.label, place->line,
                   "\"%s\" is not written in upper case: the updater finds it all the same, as %s "
                   "(keys compare without regard to case)",
                   shown(key, show, sizeof show), name);
@@ -515,7 +515,7 @@ bool check_env(void) {
   const char* name = "UPDATE.ENV";
   if (!resource_label(name, g_env.label, sizeof g_env.label)) {
     add_finding(
-        FINDING_ERROR, "", 0,
+        FINDING_ERROR, "env-missing", "", 0,
         "UPDATE.ENV is found nowhere%s: the updater says "
         "\"環境設定ファイル[UPDATE.ENV]が見つかりません！\" "
         "and ends with exit code 1",
@@ -540,7 +540,7 @@ bool check_env(void) {
   for (int r = 0; r < g_env.stored && !past_end(r); ++r)
     if (env_record(r)[0]) ++settings;
   if (!settings) {
-    add_finding(FINDING_ERROR, g_env.label, 0,
+    add_finding(FINDING_ERROR, "env-no-setting", g_env.label, 0,
                 "the file holds no setting (%s): the updater takes every default, finds no "
                 "installation record of a real game and changes nothing",
                 g_env.lines_read ? "comments and empty lines only" : "it is empty");

@@ -12,7 +12,8 @@ static struct {
 
 void findings_reset(void) { memset(&g_findings, 0, sizeof g_findings); }
 
-void add_finding(FindingLevel level, const char* file, int line, const char* format, ...) {
+void add_finding(FindingLevel level, const char* code, const char* file, int line,
+                 const char* format, ...) {
   if (level == FINDING_ERROR)
     ++g_findings.errors;
   else
@@ -21,6 +22,7 @@ void add_finding(FindingLevel level, const char* file, int line, const char* for
   if (index >= FINDING_SLOTS) return;
   Finding* f = &g_findings.kept[index];
   f->level = level;
+  f->code = code;
   snprintf(f->file, sizeof f->file, "%s", file ? file : "");
   f->line = line;
   va_list args;

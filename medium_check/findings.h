@@ -13,6 +13,7 @@ enum {
 
 struct Finding {
   FindingLevel level;
+  const char* code;              // the kind of mistake, a stable identifier (README's table)
   char file[FINDING_FILE_SIZE];  // where the mistake is; empty for the medium as a whole
   int line;                      // 1-based line in `file`, 0 for none
   char text[FINDING_TEXT_SIZE];  // cut to fit
@@ -21,9 +22,10 @@ struct Finding {
 // Empties the table.
 void findings_reset(void);
 
-// Records a finding; printf-style text. A full table keeps counting.
-void add_finding(FindingLevel level, const char* file, int line, const char* format, ...)
-    __attribute__((format(printf, 4, 5)));
+// Records a finding of the kind `code` (a string literal: a stable identifier that scripts may
+// rely on); printf-style text. A full table keeps counting.
+void add_finding(FindingLevel level, const char* code, const char* file, int line,
+                 const char* format, ...) __attribute__((format(printf, 5, 6)));
 
 int finding_count(void);       // every finding added, kept or not
 int kept_finding_count(void);  // those in the table (at most FINDING_SLOTS)

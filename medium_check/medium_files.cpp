@@ -24,7 +24,7 @@ static bool plain_file_exists(const char* path) {
 }
 
 static void report_twins(const char* folder, const char* one, const char* other) {
-  add_finding(FINDING_ERROR, folder, 0,
+  add_finding(FINDING_ERROR, "name-two-spellings", folder, 0,
               "\"%s\" and \"%s\" are one name to Windows: copied to a Windows disk or CD, one "
               "replaces the other; keep one",
               one, other);
@@ -37,7 +37,7 @@ void check_source(void) {
   for (const char* name : names) {
     char other[LABEL_SIZE];
     if (plain_name_in_other_case(name, other, sizeof other)) {
-      add_finding(FINDING_WARNING, other, 0,
+      add_finding(FINDING_WARNING, "name-other-case", other, 0,
                   "the updater looks for %s: Windows finds it in another letter case, but a "
                   "tool that takes names byte for byte does not; write it as %s",
                   name, name);
@@ -46,11 +46,11 @@ void check_source(void) {
   bool marker = plain_file_exists("UPDATE\\PK.BAT");
   bool archive = plain_file_exists("UPDATE.PAK");
   if (marker && archive) {
-    add_finding(FINDING_WARNING, "UPDATE.PAK", 0,
+    add_finding(FINDING_WARNING, "archive-not-used", "UPDATE.PAK", 0,
                 "not used: the folder UPDATE holds PK.BAT, so the updater reads UPDATE\\ instead");
   }
   if (!marker && plain_file_exists("UPDATE\\UPDATE.ENV")) {
-    add_finding(archive ? FINDING_WARNING : FINDING_ERROR, "UPDATE\\UPDATE.ENV", 0,
+    add_finding(archive ? FINDING_WARNING : FINDING_ERROR, "folder-not-used", "UPDATE\\UPDATE.ENV", 0,
                 "not used: the folder UPDATE has no PK.BAT, so the updater does not read it%s",
                 archive ? " (it reads UPDATE.PAK)" : "");
   }
@@ -107,7 +107,7 @@ static bool archive_holds(const char* wanted) {
 void check_medium_files(void) {
   char other[LABEL_SIZE];
   if (!plain_file_exists("updater.exe") && !plain_name_in_other_case("updater.exe", other, sizeof other)) {
-    add_finding(FINDING_ERROR, "", 0,
+    add_finding(FINDING_ERROR, "updater-missing", "", 0,
                 "updater.exe is not on the medium: the player has nothing to start (copy the "
                 "kit's updater.exe beside UPDATE.PAK)");
   }
@@ -118,14 +118,34 @@ void check_medium_files(void) {
   else if (archive_holds("UPDATE.ENV"))
     hidden = "UPDATE.PAK[UPDATE.ENV]";
   if (hidden) {
-    add_finding(FINDING_WARNING, "UPDATE.ENV", 0,
+    add_finding(FINDING_WARNING, "env-beside-hides-source", "UPDATE.ENV", 0,
                 "the updater reads this UPDATE.ENV beside it and never %s: plain files come "
                 "before the update source; remove the one you did not mean",
                 hidden);
   }
 }
 
+// A damaged UPDATE.PAK said as such, before the members it hides are reported missing.
+static void check_archive_damage(void) {
+  const ResourceSlot* slot = resource_slot(0);
+  if (!slot->archive_path[0]) return;
+  int64_t needed = 0;
+  ArchiveDamage damage = archive_damage(slot, &needed);
+  if (damage == ARCHIVE_UNKNOWN)
+    add_finding(FINDING_ERROR, "archive-unknown-format", slot->archive_path, 0,
+                "the archive is damaged: not an archive of a known format (read as one, its "
+                "directory would need %lld bytes, the file has %lld); the updater finds nothing "
+                "in it; pack it again",
+                (long long)needed, (long long)slot->archive_size);
+  else if (damage == ARCHIVE_CUT)
+    add_finding(FINDING_ERROR, "archive-cut", slot->archive_path, 0,
+                "the archive is damaged: cut at byte %lld (its directory and data need %lld "
+                "bytes); members past the cut are missing or short; copy or pack it again",
+                (long long)slot->archive_size, (long long)needed);
+}
+
 void check_archive_members(void) {
+  check_archive_damage();
   const ResourceSlot* slot = named_directory();
   if (!slot) return;
   for (uint32_t i = 0; i + 1 < slot->count; ++i) {  // the last entry only ends the data
@@ -134,7 +154,7 @@ void check_archive_members(void) {
     const char* base = name;
     if (!folder_part(name, &base)) continue;
     bool own = is_updater_resource(base);
-    add_finding(own ? FINDING_ERROR : FINDING_WARNING, slot->archive_path, 0,
+    add_finding(own ? FINDING_ERROR : FINDING_WARNING, "member-under-folder", slot->archive_path, 0,
                 "member \"%s\" is stored under a folder name: the updater looks members up by "
                 "name and extension only and never finds it%s",
                 name, own ? "; pack it without the folder" : "");
@@ -161,7 +181,7 @@ static void check_one_pair(const char* from_key, const char* to_key) {
   bool has_from = value_of(from_key, from), has_to = value_of(to_key, to);
   if (has_from == has_to) return;
   const char* present = has_from ? from_key : to_key;
-  add_finding(FINDING_ERROR, env_label(), env_key_line(present),
+  add_finding(FINDING_ERROR, "pair-half", env_label(), env_key_line(present),
               "%s without %s: the updater skips the pair without a word", present,
               has_from ? to_key : from_key);
 }
@@ -171,12 +191,12 @@ static void check_deletion_name(const char* flag_key, const char* name_key, cons
   bool has_name = value_of(name_key, name);
   int flag = env_int0(flag_key);
   if (has_name && is_null_value(name)) {
-    add_finding(flag ? FINDING_ERROR : FINDING_WARNING, env_label(), env_key_line(name_key),
+    add_finding(flag ? FINDING_ERROR : FINDING_WARNING, "null-save-name", env_label(), env_key_line(name_key),
                 "%s NULL does not mean \"nothing\" here: %s", name_key,
                 flag ? deleted : "with a nonzero flag the updater would delete files named NULL");
   }
   if (flag && !has_name) {
-    add_finding(FINDING_WARNING, env_label(), env_key_line(flag_key),
+    add_finding(FINDING_WARNING, "delete-flag-without-name", env_label(), env_key_line(flag_key),
                 "%s is %d but there is no %s: nothing is deleted for it", flag_key, flag, name_key);
   }
 }
@@ -195,7 +215,7 @@ static bool is_full_path(const char* path) {
 static void check_copy_source(const char* from_key, const char* from) {
   int line = env_key_line(from_key);
   if (is_full_path(from)) {
-    add_finding(FINDING_WARNING, env_label(), line,
+    add_finding(FINDING_WARNING, "source-full-path", env_label(), line,
                 "%s \"%s\" is a full path: the updater copies from there on the player's machine, "
                 "not from the medium",
                 from_key, from);
@@ -203,7 +223,7 @@ static void check_copy_source(const char* from_key, const char* from) {
   }
   char other[LABEL_SIZE];
   if (plain_name_in_other_case(from, other, sizeof other)) {
-    add_finding(FINDING_WARNING, env_label(), line,
+    add_finding(FINDING_WARNING, "source-other-case", env_label(), line,
                 "%s \"%s\" is on the medium only as \"%s\" (another letter case): Windows copies "
                 "it, but a tool that takes names byte for byte does not find it",
                 from_key, from, other);
@@ -211,7 +231,7 @@ static void check_copy_source(const char* from_key, const char* from) {
   }
   if (plain_file_exists(from)) return;
   if (plain_is_folder(from)) {
-    add_finding(FINDING_ERROR, env_label(), line,
+    add_finding(FINDING_ERROR, "source-is-folder", env_label(), line,
                 "%s \"%s\" is a folder on the medium, not a file: the copy fails and the update "
                 "ends as failed",
                 from_key, from);
@@ -220,7 +240,7 @@ static void check_copy_source(const char* from_key, const char* from) {
   char where[LABEL_SIZE];
   bool packed = resource_label(from, where, sizeof where) && strcmp(where, from) != 0;
   add_finding(
-      FINDING_ERROR, env_label(), line,
+      FINDING_ERROR, "source-missing", env_label(), line,
       "%s \"%s\" is not on the medium: the copy fails (\"ファイル[ %s ]のコピーに失敗しました\") "
       "and the update ends as failed%s%s%s",
       from_key, from, from, packed ? "; it is in " : "", packed ? where : "",
@@ -246,7 +266,7 @@ static void check_target_name(const UpdateStep* step) {
                       : place == PLACE_DRIVE ? "names a drive"
                       : step->target[1] == '\\' || step->target[1] == '/' ? "names a network share"
                                                                         : "is an absolute path";
-    add_finding(FINDING_ERROR, env_label(), env_key_line(key),
+    add_finding(FINDING_ERROR, "target-outside", env_label(), env_key_line(key),
                 "%s \"%s\" %s: targets and deletions are named relative to the game folder, and "
                 "an update must not %s anything outside it",
                 key, step->target, how, step->kind == STEP_COPY ? "write" : "delete");
@@ -254,7 +274,7 @@ static void check_target_name(const UpdateStep* step) {
   }
   TargetFault fault = target_fault(step->target);
   if (fault == TARGET_WRITABLE) return;
-  add_finding(FINDING_ERROR, env_label(), env_key_line(key),
+  add_finding(FINDING_ERROR, "target-unwritable", env_label(), env_key_line(key),
               "%s \"%s\" is not a file the updater can %s: %s; %s", key, step->target,
               step->kind == STEP_COPY ? "write" : "delete", target_fault_text(fault),
               step->kind == STEP_COPY ? "the pair fails and the update ends as failed"
@@ -266,7 +286,7 @@ void check_plain_files(void) {
   UpdateSteps steps;
   list_update_steps(&steps);
   if (!steps.count) {
-    add_finding(FINDING_WARNING, env_label(), 0,
+    add_finding(FINDING_WARNING, "nothing-to-do", env_label(), 0,
                 "the update copies nothing and deletes nothing: the player is told it succeeded "
                 "and nothing changes");
   }
@@ -281,17 +301,17 @@ void check_plain_files(void) {
   bool named = value_of("README", readme);
   char other[LABEL_SIZE];
   if (plain_name_in_other_case(readme, other, sizeof other)) {
-    add_finding(FINDING_WARNING, named ? env_label() : "", named ? env_key_line("README") : 0,
+    add_finding(FINDING_WARNING, "readme-other-case", named ? env_label() : "", named ? env_key_line("README") : 0,
                 "the read-me \"%s\" is on the medium only as \"%s\" (another letter case): "
                 "Windows opens it, but a tool that takes names byte for byte does not find it",
                 readme, other);
   } else if (!plain_file_exists(readme) && plain_is_folder(readme)) {
-    add_finding(FINDING_ERROR, named ? env_label() : "", named ? env_key_line("README") : 0,
+    add_finding(FINDING_ERROR, "readme-is-folder", named ? env_label() : "", named ? env_key_line("README") : 0,
                 "the read-me \"%s\" is a folder on the medium, not a file: the player gets the "
                 "shell's error box before the confirmation",
                 readme);
   } else if (!plain_file_exists(readme)) {
-    add_finding(FINDING_ERROR, named ? env_label() : "", named ? env_key_line("README") : 0,
+    add_finding(FINDING_ERROR, "readme-missing", named ? env_label() : "", named ? env_key_line("README") : 0,
                 "the read-me \"%s\"%s is not on the medium: the player gets the shell's error "
                 "box before the confirmation",
                 readme, named ? "" : " (no README key, so the default)");
@@ -304,7 +324,7 @@ void check_splash_files(void) {
     char label[LABEL_SIZE];
     if (resource_label(name, label, sizeof label)) continue;
     add_finding(
-        FINDING_ERROR, "", 0,
+        FINDING_ERROR, "resource-missing", "", 0,
         "%s is found nowhere: the player gets \"ファイル[%s]が開けません\\nリトライしますか？\" "
         "and Cancel ends the updater with -1",
         name, name);

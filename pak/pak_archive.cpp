@@ -185,6 +185,21 @@ int pak_open_archive(const char* path, const char** reason) {
   return 0;
 }
 
+ArchiveDamage pak_damage(char* text, size_t size) {
+  int64_t needed = 0;
+  ArchiveDamage damage = archive_damage(pak_slot(), &needed);
+  text[0] = 0;
+  if (damage == ARCHIVE_UNKNOWN)
+    snprintf(text, size,
+             "not an archive of a known format: its first bytes name none, and read as a "
+             "short-name directory it would need %lld bytes, the file has %lld",
+             (long long)needed, (long long)g_archive.size);
+  else if (damage == ARCHIVE_CUT)
+    snprintf(text, size, "cut at byte %lld: its %s directory and data need %lld bytes",
+             (long long)g_archive.size, pak_format_name(g_archive.format), (long long)needed);
+  return damage;
+}
+
 long pak_lookup(const char* name, char looked_up[PATH_TEXT_SIZE]) {
   const char* request = strip_at_prefix(name);
   PathParts parts;

@@ -56,6 +56,11 @@ const PakMember* pak_member(uint32_t index);
 // The end entry's offset, or -1 when the format has none or it is not held.
 int64_t pak_end_offset(void);
 
+// What is wrong with the file as a whole (archive_damage of the slot), said once by every
+// command: `text` gets "not an archive of a known format ..." or "cut at byte N ..." (room for
+// 200 bytes); ARCHIVE_SOUND leaves it empty.
+ArchiveDamage pak_damage(char* text, size_t size);
+
 // The slot the updater's lookup searches (slot 0).
 const ResourceSlot* pak_slot(void);
 

@@ -12,6 +12,7 @@
 static struct {
   FILE* out;
   int faults;
+  bool json;  // findings as JSON objects instead of lines
 } g_check;
 
 // One finding: the fault name, the entry it concerns (or -1), then the detail.
@@ -26,6 +27,19 @@ static void fault(const char* name, long entry, const char* format, ...) {
   va_end(args);
   ++g_check.faults;
   const PakMember* m = entry >= 0 ? pak_member(uint32_t(entry)) : nullptr;
+  if (g_check.json) {
+    console_print(g_check.out, "%s\n    {\"code\": \"%s\", \"severity\": \"error\", \"entry\": ",
+                  g_check.faults > 1 ? "," : "", name);
+    if (entry >= 0) console_print(g_check.out, "%ld", entry);
+    else console_write_utf8(g_check.out, "null");
+    console_write_utf8(g_check.out, ", \"name\": ");
+    if (m && m->named) console_write_json_string(g_check.out, m->name);
+    else console_write_utf8(g_check.out, "null");
+    console_write_utf8(g_check.out, ", \"message\": ");
+    console_write_json_string(g_check.out, detail);
+    console_write_utf8(g_check.out, "}");
+    return;
+  }
   if (m && m->named) console_print(g_check.out, "%-12s entry %ld \"%s\": %s\n", name, entry, m->shown, detail);
   else if (entry >= 0) console_print(g_check.out, "%-12s entry %ld: %s\n", name, entry, detail);
   else console_print(g_check.out, "%-12s %s\n", name, detail);
@@ -174,14 +188,45 @@ static void check_reachable(void) {
   }
 }
 
-int pak_check_archive(FILE* out) {
+// The JSON document's head and tail around the findings.
+static void json_head(void) {
+  console_write_utf8(g_check.out, "{\"archive\": ");
+  console_write_json_string(g_check.out, pak_shown(pak_archive_path()));
+  console_print(g_check.out, ", \"format\": \"%s\", \"size\": %lld, \"members\": %u, \"findings\": [",
+                pak_format_name(pak_format()), (long long)pak_archive_size(), pak_member_count());
+}
+
+static void json_tail(const char* damage) {
+  console_print(g_check.out, "%s], \"faults\": %d, \"damaged\": ", g_check.faults ? "\n  " : "",
+                g_check.faults);
+  if (damage[0]) console_write_json_string(g_check.out, damage);
+  else console_write_utf8(g_check.out, "null");
+  console_print(g_check.out, ", \"sound\": %s}\n", g_check.faults ? "false" : "true");
+}
+
+int pak_check_archive(FILE* out, bool json) {
   g_check.out = out;
   g_check.faults = 0;
+  g_check.json = json;
+  if (json) json_head();
+  // A file that is no archive, or a cut one, is said once: its entries would only repeat it.
+  char damage[256];
+  ArchiveDamage verdict = pak_damage(damage, sizeof damage);
+  if (verdict != ARCHIVE_SOUND) {
+    fault(verdict == ARCHIVE_UNKNOWN ? "format" : "cut", -1, "%s", damage);
+    if (json) json_tail(damage);
+    else console_print(out, "%s: damaged, 1 fault: %s\n", pak_shown(pak_archive_path()), damage);
+    return g_check.faults;
+  }
   check_header();
   for (uint32_t i = 0; i < pak_member_count(); ++i) check_names(i);
   check_order_and_names();
   check_offsets();
   check_reachable();
+  if (json) {
+    json_tail("");
+    return g_check.faults;
+  }
   if (g_check.faults == 0)
     console_print(out, "%s: %s, %u members: sound\n", pak_shown(pak_archive_path()), pak_format_name(pak_format()),
                   pak_member_count());

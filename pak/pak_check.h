@@ -18,7 +18,11 @@
 //   empty-name    a member without a name
 //   folder-name   a member name with a folder part (drive, "\" or "/"): never found
 //   unreachable   the updater's lookup for the member's name does not find this member
+//   cut           the file ends before its directory or its members' data: said alone
+//   format        no format's directory fits the file (a damaged format word): said alone
 
 // Checks the open archive (pak_archive.h) and prints one line per fault to `out`, then the
-// verdict. Returns the number of faults.
-int pak_check_archive(FILE* out);
+// verdict; with `json` one JSON document: the archive, its format, size and member count, the
+// findings (code, severity, entry, name, message), the fault count, the damage (or null) and
+// whether it is sound. Returns the number of faults.
+int pak_check_archive(FILE* out, bool json);

@@ -15,7 +15,7 @@ int pak_run(int argc, char** argv, FILE* out, FILE* err);
 
 // The commands themselves, on an archive path; each opens and closes the archive.
 int pak_list(const char* archive, bool json, FILE* out, FILE* err);
-int pak_test(const char* archive, FILE* out, FILE* err);
+int pak_test(const char* archive, bool json, FILE* out, FILE* err);
 int pak_find(const char* archive, const char* name, FILE* out, FILE* err);
 int pak_extract(const char* archive, const char* dir, char** names, int name_count, FILE* out,
                 FILE* err);

@@ -21,6 +21,10 @@ int pak_find(const char* archive, const char* name, FILE* out, FILE* err) {
   int result = PAK_EXIT_OK;
   if (hit < 0) {
     console_print(out, "%s: not found (looked up as \"%s\")\n", request, looked_up);
+    if (request[0] == '@' && !strchr(request, ':'))
+      console_print(out, "  \"@\" begins the updater's \"@SOURCE:NAME\" form, which looks up what follows "
+                         "the last \":\"; without a colon the name is looked up as it stands, \"@\" "
+                         "included: give the plain name (%s)\n", request + 1);
     result = PAK_EXIT_FAULTS;
   } else {
     const PakMember* m = pak_member(uint32_t(hit));

@@ -3,5 +3,7 @@
 #pragma once
 #include <cstdio>
 
-// Lists the open archive (pak_archive.h) to `out`.
-void pak_list_archive(FILE* out, bool json);
+// Lists the open archive (pak_archive.h) to `out`; sizes that would be negative show as "?",
+// members whose data pass the file's end are marked, and a cut archive says so once. A file
+// that is no archive of a known format is not listed: 1, with the reason on `err`; else 0.
+int pak_list_archive(FILE* out, FILE* err, bool json);

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdio>
 
-// Creates the folder `dir` when it does not exist (its parent must). 0 when it exists
-// afterwards, -1 otherwise.
+// Creates the folder `dir` and any folder above it that does not exist (as "mkdir -p"). 0 when
+// it exists afterwards, -1 otherwise.
 int pak_make_folder(const char* dir);
 
 // Creates or replaces the file `name` (cp932, checked by pak_safe_name) in `dir`, without

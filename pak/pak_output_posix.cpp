@@ -8,7 +8,18 @@
 #include "console_text.h"
 #include "pak_output.h"
 
+// Makes `dir` and the folders above it that are missing, as "mkdir -p" does.
 int pak_make_folder(const char* dir) {
+  char path[4096];
+  size_t length = strlen(dir);
+  if (length >= sizeof path) return -1;
+  memcpy(path, dir, length + 1);
+  for (size_t i = 1; i < length; ++i) {
+    if (path[i] != '/') continue;
+    path[i] = 0;
+    mkdir(path, 0777);  // an existing folder, or one that cannot be made: the last call tells
+    path[i] = '/';
+  }
   if (mkdir(dir, 0777) == 0) return 0;
   struct stat st;
   return errno == EEXIST && stat(dir, &st) == 0 && S_ISDIR(st.st_mode) ? 0 : -1;

@@ -8,9 +8,18 @@
 
 enum { WIDE_PATH_SIZE = 1040 };
 
+// Makes `dir` and the folders above it that are missing, as "mkdir -p" does.
 int pak_make_folder(const char* dir) {
   wchar_t wide[WIDE_PATH_SIZE];
   if (cp932_to_wide(dir, wide, WIDE_PATH_SIZE, WIDE_NAME) < 0) return -1;
+  for (size_t i = 1; wide[i]; ++i) {
+    if (wide[i] != L'\\' && wide[i] != L'/') continue;
+    if (wide[i - 1] == L':' || wide[i - 1] == L'\\') continue;  // "C:\" and "\\server"
+    wchar_t kept = wide[i];
+    wide[i] = 0;
+    CreateDirectoryW(wide, nullptr);  // an existing folder, or one that cannot be made
+    wide[i] = kept;
+  }
   if (CreateDirectoryW(wide, nullptr)) return 0;
   DWORD attributes = GetFileAttributesW(wide);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : -1;

@@ -9,15 +9,19 @@
 
 static const char HELP[] =
     "usage: pak list ARCHIVE [--json]      the format and every member (name, size, offset, CRC)\n"
-    "       pak test ARCHIVE               checks every rule of the archive's format\n"
+    "       pak test ARCHIVE [--json]      checks every rule of the archive's format\n"
     "       pak extract ARCHIVE [DIR] [NAME...]\n"
     "                                      writes the members (or those the updater opens for\n"
     "                                      the NAMEs) into DIR (default: the current folder)\n"
-    "       pak find ARCHIVE NAME          the member the updater opens for NAME (\"@\" prefix,\n"
-    "                                      base name and extension, case folded; a plain file\n"
-    "                                      of that name beside the updater would come first)\n"
+    "       pak find ARCHIVE NAME          the member the updater opens for NAME (its base name\n"
+    "                                      and extension, case folded; \"@SOURCE:NAME\" looks up\n"
+    "                                      NAME; a plain file of that name beside the updater\n"
+    "                                      would come first)\n"
     "\n"
     "Formats: ADPACK32, AC, keyed and short-name directories, as the updater reads them.\n"
+    "Options may stand anywhere after the command. A damaged file (no archive of a known\n"
+    "format, or cut short) is said to be one, once. extract makes DIR and the folders above it\n"
+    "when missing.\n"
     "Extraction never writes outside DIR: a member name's folder part or drive is dropped\n"
     "(\"flattened\"); a name that is empty, \".\" or \"..\", holds a character Windows forbids,\n"
     "ends in a dot or a space or names a device is refused, as is a second member under the\n"
@@ -34,18 +38,18 @@ int pak_list(const char* archive, bool json, FILE* out, FILE* err) {
     console_print(err, "pak: %s %s\n", pak_shown(archive), reason);
     return PAK_EXIT_USAGE;
   }
-  pak_list_archive(out, json);
+  int damaged = pak_list_archive(out, err, json);
   pak_close_archive();
-  return PAK_EXIT_OK;
+  return damaged ? PAK_EXIT_FAULTS : PAK_EXIT_OK;
 }
 
-int pak_test(const char* archive, FILE* out, FILE* err) {
+int pak_test(const char* archive, bool json, FILE* out, FILE* err) {
   const char* reason;
   if (pak_open_archive(archive, &reason) != 0) {
     console_print(err, "pak: %s %s\n", pak_shown(archive), reason);
     return PAK_EXIT_USAGE;
   }
-  int faults = pak_check_archive(out);
+  int faults = pak_check_archive(out, json);
   pak_close_archive();
   return faults ? PAK_EXIT_FAULTS : PAK_EXIT_OK;
 }
@@ -61,17 +65,26 @@ int pak_run(int argc, char** argv, FILE* out, FILE* err) {
     console_write(out, HELP);
     return PAK_EXIT_OK;
   }
+  // "--json" may stand anywhere after the command; it is taken out of the arguments.
+  bool json = false;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1 && strcmp(argv[i], "--json") == 0) json = true;
+    else argv[kept++] = argv[i];
+  }
+  argc = kept;
   if (argc < 3) return usage(err, argc < 2 ? nullptr : "no ARCHIVE given");
   const char* command = argv[1];
   const char* archive = argv[2];
+  if (json && strcmp(command, "list") != 0 && strcmp(command, "test") != 0)
+    return usage(err, "--json goes with list and test only");
   if (strcmp(command, "list") == 0) {
-    bool json = argc == 4 && strcmp(argv[3], "--json") == 0;
-    if (argc > 4 || (argc == 4 && !json)) return usage(err, "list takes ARCHIVE and --json only");
+    if (argc != 3) return usage(err, "list takes ARCHIVE (and --json) only");
     return pak_list(archive, json, out, err);
   }
   if (strcmp(command, "test") == 0) {
-    if (argc != 3) return usage(err, "test takes ARCHIVE only");
-    return pak_test(archive, out, err);
+    if (argc != 3) return usage(err, "test takes ARCHIVE (and --json) only");
+    return pak_test(archive, json, out, err);
   }
   if (strcmp(command, "find") == 0) {
     if (argc != 4) return usage(err, "find takes ARCHIVE and one NAME");

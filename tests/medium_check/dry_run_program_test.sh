@@ -42,6 +42,19 @@ folder 00000010 - - Data
 file 00000020 4 $(printf 'new\n' | fnv1a) Data\\新.DAT
 file 00000021 2 $(printf ro | fnv1a) SV00.SAV"
 [ "$(tr -d '\r' <"$work/p")" = "$want" ] || { fail "prediction"; cat "$work/p"; echo "wanted:"; echo "$want"; }
+# --json: the steps with their outcome codes, the end, the dry run's counts, the exit code.
+run "$(arg_path "$medium")" --json --game "$(arg_path "$game")" >"$out_file" 2>&1
+got=$?
+python3 - "$out_file" "$got" <<'PY' || fail "--json"
+import json, sys
+doc = json.load(open(sys.argv[1], encoding="utf-8"))
+dry = doc["dry_run"]
+outcomes = [(s["key"], s["outcome"]) for s in dry["steps"]]
+assert ("COPY1_F", "copied-new") in outcomes and ("DELETE_1", "deleted") in outcomes, outcomes
+assert ("SAVENAME", "kept-read-only") in outcomes, outcomes
+assert dry["end"] == "MINIOK" and dry["errors"] == 0 and dry["warnings"] == 1, dry
+assert doc["exit_code"] == int(sys.argv[2]) == 2
+PY
 rm "$medium/New.dat"
 expect 1 'End: "アップデートに失敗しました", failed: COPY1' "$(arg_path "$medium")" --game "$(arg_path "$game")"
 expect 1 "delete SV00.SAV: not deleted: the update failed" "$(arg_path "$medium")" --game "$(arg_path "$game")"

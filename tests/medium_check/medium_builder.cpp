@@ -66,7 +66,9 @@ void write_medium(const MediumParts& parts) {
   else if (parts.with_env) members.push_back({"UPDATE.ENV", parts.env});
   if (parts.with_bmp) members.push_back({"update.bmp", parts.bmp});
   if (parts.with_itw) members.push_back({"update.itw", itw_file()});
-  put_file(parts.archive_name, pak_archive(members));
+  std::string image = pak_archive(members);
+  if (parts.damage_archive) parts.damage_archive(image);
+  put_file(parts.archive_name, image);
   if (parts.with_readme) put_file("ReadMe.txt", "read me\r\n");
   if (parts.with_source) put_file("NEW.DAT", "new data");
   if (parts.with_updater) put_file("updater.exe", "MZ");

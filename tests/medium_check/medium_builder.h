@@ -34,6 +34,7 @@ struct MediumParts {
   bool with_env = true, with_bmp = true, with_itw = true, with_readme = true, with_source = true,
        with_updater = true;
   std::string archive_name = "UPDATE.PAK";  // as the medium spells it
+  void (*damage_archive)(std::string& image) = nullptr;  // changes the archive's bytes
   std::vector<Member> members;       // more archive members
   std::vector<Member> plain_files;   // more files beside the updater (names with "\" folders)
 };

@@ -158,6 +158,11 @@ const MediumCase kCases[] = {
      {FINDING_ERROR, kPak, 9, "DELETE_1 \"..\\..\\boot.ini\" climbs out of the game folder"}},
     {"DeletionClimbsOutAfterAFolder", [](MediumParts& m) { m.env = env_with("DELETE_1 SUB\\..\\..\\X.DAT\n"); }, 1,
      {FINDING_ERROR, kPak, 9, "climbs out of the game folder"}},
+    // A damaged archive is said to be one (the members it hides are missing besides).
+    {"ArchiveCut", [](MediumParts& m) { m.damage_archive = [](std::string& a) { a.resize(a.size() - 10); }; }, 1,
+     {FINDING_ERROR, "UPDATE.PAK", 0, "the archive is damaged: cut at byte"}},
+    {"ArchiveMagicFlipped", [](MediumParts& m) { m.damage_archive = [](std::string& a) { a[0] ^= 1; }; }, 1,
+     {FINDING_ERROR, "UPDATE.PAK", 0, "the archive is damaged: not an archive of a known format"}},
     // What the medium lacks, or holds twice.
     {"UpdaterMissing", [](MediumParts& m) { m.with_updater = false; }, 1,
      {FINDING_ERROR, "", 0, "updater.exe is not on the medium"}},
@@ -274,7 +279,7 @@ const MediumCase kCases[] = {
      {FINDING_ERROR, kBmp, 0, "24 bits per pixel"}},
     {"BitmapFourBitOddWidth",
      [](MediumParts& m) { BmpShape s; s.bits = 4; s.entries = 16; s.width = 479; m.bmp = bmp_picture(s); }, 2,
-     {FINDING_WARNING, kBmp, 0, "4 bits per pixel with an odd width (479): the updater draws one column more"}},
+     {FINDING_WARNING, kBmp, 0, "4 bits per pixel with an odd width (479 x 280, not 480 x 280): the updater draws one column more"}},
     {"BitmapFourBitEven",  // a 16-colour picture of the right size is fine
      [](MediumParts& m) { BmpShape s; s.bits = 4; s.entries = 16; m.bmp = bmp_picture(s); }, 0,
      {FINDING_ERROR, nullptr, 0, nullptr}},
@@ -299,7 +304,7 @@ const MediumCase kCases[] = {
     {"ImageMagickTwoColours", [](MediumParts& m) { m.bmp = written_by_imagemagick("two_colours"); }, 1,
      {FINDING_ERROR, kBmp, 0, "1 bit per pixel: the updater draws only 4- and 8-bit pictures, so the splash stays black"}},
     {"ImageMagickSixteenColoursOddWidth", [](MediumParts& m) { m.bmp = written_by_imagemagick("sixteen_odd"); }, 2,
-     {FINDING_WARNING, kBmp, 0, "4 bits per pixel with an odd width (481)"}},
+     {FINDING_WARNING, kBmp, 0, "4 bits per pixel with an odd width (481 x"}},
     {"ImageMagickSixteenColours", [](MediumParts& m) { m.bmp = written_by_imagemagick("sixteen"); }, 0,
      {FINDING_ERROR, nullptr, 0, nullptr}},
     {"ImageMagickCompressed", [](MediumParts& m) { m.bmp = written_by_imagemagick("rle"); }, 1,
@@ -377,6 +382,20 @@ TEST_F(MediumReport, IntegerSettingsShowTheNumberTheUpdaterGets) {
   std::string report = report_text();
   EXPECT_NE(std::string::npos, report.find("  DELSAVE       1 (from \"1 2\")  (line 9)\n")) << report;
   EXPECT_NE(std::string::npos, report.find("  SAVEISSAFE    0 (from \"yes\")  (line 11)\n")) << report;
+}
+
+// A 4-bit picture of odd width is one finding, not a size finding beside an odd-width one.
+TEST_F(MediumReport, AFourBitOddWidthPictureIsOneFinding) {
+  MediumParts parts = sound_medium();
+  BmpShape shape;
+  shape.bits = 4;
+  shape.entries = 16;
+  shape.width = 481;
+  parts.bmp = bmp_picture(shape);
+  write_medium(parts);
+  EXPECT_EQ(2, check_medium());
+  ASSERT_EQ(1, finding_count()) << report_text();
+  EXPECT_STREQ("bitmap-odd-width", finding_at(0)->code);
 }
 
 TEST_F(MediumReport, FolderSourceAndDefaults) {

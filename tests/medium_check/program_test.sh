@@ -28,6 +28,21 @@ printf 'DELSAVE=1\n' >>"$medium/UPDATE.ENV"
 expect 1 "UPDATE.ENV:6: error: \"DELSAVE=1\" is one token" "$folder"
 printf 'APPTITLE Program|Test\nAPPNAME Test\nINIFILE T.INI\nINISECTION T_SEC\nDELSAVE 1\n' >"$medium/UPDATE.ENV"
 expect 2 "DELSAVE is 1 but there is no SAVENAME" "$folder"
+# --json (anywhere on the line): one JSON document with the findings' codes and the exit code.
+printf 'APPTITLE Program Test\nAPPNAME Test\n%b' "$keys" >"$medium/UPDATE.ENV"
+run --json "$folder" >"$out_file" 2>&1
+got=$?
+python3 - "$out_file" "$got" <<'PY' || fail "--json"
+import json, sys
+doc = json.load(open(sys.argv[1], encoding="utf-8"))
+codes = {(f["code"], f["severity"], f["line"]) for f in doc["findings"]}
+assert ("value-cut-at-space", "warning", 1) in codes, codes
+assert doc["exit_code"] == int(sys.argv[2]) == 2, (doc["exit_code"], sys.argv[2])
+assert doc["settings"]["APPTITLE"] == {"value": "Program", "default": False, "line": 1}, doc["settings"]["APPTITLE"]
+assert doc["settings"]["DELSAVE"]["default"] is True and doc["dry_run"] is None
+assert doc["errors"] == 0 and doc["warnings"] == len(doc["findings"])
+PY
+printf "APPTITLE Program|Test\nAPPNAME Test\n$keys" >"$medium/UPDATE.ENV"
 # A folder whose name cp932 cannot hold, and a Japanese name shown from the file.
 mkdir "$medium/Jürgen"
 cp "$medium/update.bmp" "$medium/update.itw" "$medium/ReadMe.txt" "$medium/updater.exe" "$medium/Jürgen/"

@@ -2,6 +2,7 @@
 // directory formats, a table of damaged archives each named by its fault, the extraction's
 // refusal to leave its folder, Japanese names and the exit codes.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -144,9 +145,12 @@ const Damage DAMAGES[] = {
     {"version bytes", FORMAT_PAK, ABC, [](std::string& a) { a[10] = 2; }, "fixed-bytes"},
     {"name field padding", FORMAT_PAK, ABC, [](std::string& a) { a[pak_entry(0) + 20] = 'X'; }, "fixed-bytes"},
     {"no entries", FORMAT_PAK, ABC, [](std::string& a) { put_u32(a, 12, 0); }, "count"},
-    {"count past the file", FORMAT_PAK, ABC, [](std::string& a) { put_u32(a, 12, 900); }, "count"},
+    {"count past the file", FORMAT_PAK, ABC, [](std::string& a) { put_u32(a, 12, 900); }, "cut"},
     {"count over 16 bits", FORMAT_PAK, ABC, [](std::string& a) { put_u32(a, 12, 0x10004); }, "count"},
-    {"file ends in the header", FORMAT_PAK, ABC, [](std::string& a) { a.resize(10); }, "count"},
+    {"file ends in the header", FORMAT_PAK, ABC, [](std::string& a) { a.resize(10); }, "cut"},
+    {"cut inside the data", FORMAT_PAK, ABC, [](std::string& a) { a.resize(a.size() - 2); }, "cut"},
+    {"first magic byte flipped", FORMAT_PAK, ABC, [](std::string& a) { a[0] ^= 1; }, "format"},
+    {"second magic byte flipped", FORMAT_PAK, ABC, [](std::string& a) { a[1] ^= 0x40; }, "format"},
     {"names out of order", FORMAT_PAK, ABC,
      [](std::string& a) {
        std::string first = a.substr(pak_entry(0), 28);
@@ -157,7 +161,7 @@ const Damage DAMAGES[] = {
     {"offset lower than the one before", FORMAT_PAK, ABC,
      [](std::string& a) { put_u32(a, pak_entry(2) + 28, get_u32(a, pak_entry(1) + 28) - 1); }, "offset-order"},
     {"offset past the end", FORMAT_PAK, ABC,
-     [](std::string& a) { put_u32(a, pak_entry(2) + 28, uint32_t(a.size() + 10)); }, "offset-range"},
+     [](std::string& a) { put_u32(a, pak_entry(2) + 28, uint32_t(a.size() + 10)); }, "cut"},
     {"gap after the directory", FORMAT_PAK, ABC,
      [](std::string& a) {
        a.insert(pak_entry(4), 1, 'x');
@@ -183,8 +187,8 @@ const Damage DAMAGES[] = {
     {"keyed key twice", FORMAT_KEYED, ABC,
      [](std::string& a) { put_u32(a, keyed_entry(1), get_u32(a, keyed_entry(0))); }, "same-name"},
     {"keyed offset past the end", FORMAT_KEYED, ABC,
-     [](std::string& a) { put_u32(a, keyed_entry(0) + 4, uint32_t(a.size() + 1)); }, "offset-range"},
-    {"keyed count past the file", FORMAT_KEYED, ABC, [](std::string& a) { put_u16(a, 2, 40); }, "count"},
+     [](std::string& a) { put_u32(a, keyed_entry(0) + 4, uint32_t(a.size() + 1)); }, "cut"},
+    {"keyed count past the file", FORMAT_KEYED, ABC, [](std::string& a) { put_u16(a, 2, 40); }, "cut"},
     {"short-name twice", FORMAT_SHORT_NAME, {{"A.TXT", "1"}, {"A.TXT", "2"}}, nothing, "same-name"},
     {"short-name in lower case", FORMAT_SHORT_NAME, ABC, [](std::string& a) { a[short_entry(0)] = 'a'; },
      "unreachable"},
@@ -215,6 +219,45 @@ TEST_F(PakTest, EachDamageIsNamed) {
                  run.out.find("\n" + line_start) != std::string::npos;
     EXPECT_TRUE(named) << "expected " << d.fault << " in\n" << run.out;
     EXPECT_NE(run.out.find(" fault"), std::string::npos) << run.out;
+    // A damaged file is said to be one, once, and not taken apart entry by entry.
+    bool damaged = strcmp(d.fault, "cut") == 0 || strcmp(d.fault, "format") == 0;
+    EXPECT_EQ(run.out.find("damaged") != std::string::npos, damaged) << run.out;
+    if (damaged) {
+      EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
+    }
+  }
+}
+
+// pak list on damaged files: a file of no known format is not listed; a cut archive is
+// listed with the members that pass its end marked and a note pointing to pak test; a size
+// is never negative.
+TEST_F(PakTest, ListSaysWhatIsDamaged) {
+  struct Case {
+    const char* label;
+    std::function<void(std::string&)> damage;
+    int exit_code;
+    std::vector<std::string> said;
+    std::vector<std::string> unsaid;
+  } cases[] = {
+      {"a flipped magic byte", [](std::string& a) { a[0] ^= 1; }, 1,
+       {"is damaged: not an archive of a known format"}, {"A.TXT"}},
+      {"cut inside the data", [](std::string& a) { a.resize(a.size() - 2); }, 0,
+       {"C.TXT  (runs past the end)", "(the archive is damaged: cut at byte 151", "see pak test"}, {"B.TXT  (runs"}},
+      {"an offset lower than the one before", [](std::string& a) {
+         put_u32(a, pak_entry(2) + 28, get_u32(a, pak_entry(1) + 28) - 1); }, 0,
+       {"         ?  "}, {" -"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string image = write_archive(FORMAT_PAK, ABC);
+    c.damage(image);
+    put_file("D.PAK", image);
+    PakRun run = run_pak({"list", "D.PAK"});
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.out << run.err;
+    for (const std::string& text : c.said)
+      EXPECT_NE((run.out + run.err).find(text), std::string::npos) << text << "\n" << run.out << run.err;
+    for (const std::string& text : c.unsaid)
+      EXPECT_EQ(run.out.find(text), std::string::npos) << text << "\n" << run.out;
   }
 }
 
@@ -238,6 +281,39 @@ TEST_F(PakTest, UsageAndHelp) {
   EXPECT_EQ(run_pak({"pack", "A.PAK"}).exit_code, 2);
   EXPECT_EQ(run_pak({"find", "A.PAK"}).exit_code, 2);
   EXPECT_EQ(run_pak({"list", "A.PAK", "--xml"}).exit_code, 2);
+  EXPECT_EQ(run_pak({"find", "A.PAK", "X", "--json"}).exit_code, 2);
+}
+
+// Options anywhere after the command; test --json with each finding's code; find explains a
+// name that starts with "@"; extract makes its folder and those above it.
+TEST_F(PakTest, OptionsJsonAndFriendlyRefusals) {
+  put_file("A.PAK", write_archive(FORMAT_PAK, ABC));
+  PakRun list = run_pak({"list", "--json", "A.PAK"});
+  EXPECT_EQ(list.exit_code, 0) << list.err;
+  EXPECT_NE(list.out.find("\"format\": \"ADPACK32\""), std::string::npos) << list.out;
+  PakRun sound = run_pak({"test", "--json", "A.PAK"});
+  EXPECT_EQ(sound.exit_code, 0) << sound.err;
+  EXPECT_NE(sound.out.find("\"findings\": [], \"faults\": 0, \"damaged\": null, \"sound\": true}"),
+            std::string::npos) << sound.out;
+  std::string image = write_archive(FORMAT_PAK, ABC);
+  image[pak_entry(1) + 26] ^= 1;  // a wrong CRC
+  put_file("B.PAK", image);
+  PakRun faulty = run_pak({"test", "B.PAK", "--json"});
+  EXPECT_EQ(faulty.exit_code, 1);
+  EXPECT_NE(faulty.out.find("{\"code\": \"crc\", \"severity\": \"error\", \"entry\": 1, \"name\": \"B.TXT\""),
+            std::string::npos) << faulty.out;
+  EXPECT_NE(faulty.out.find("\"faults\": 2, \"damaged\": null, \"sound\": false}"), std::string::npos)
+      << faulty.out;  // and unreachable: the search trusts the CRC
+  PakRun at = run_pak({"find", "A.PAK", "@A.TXT"});
+  EXPECT_EQ(at.exit_code, 1);
+  EXPECT_NE(at.out.find("\"@SOURCE:NAME\" form"), std::string::npos) << at.out;
+  EXPECT_NE(at.out.find("give the plain name (A.TXT)"), std::string::npos) << at.out;
+  EXPECT_EQ(run_pak({"find", "A.PAK", "@X:A.TXT"}).exit_code, 0);
+  PakRun deeper = run_pak({"extract", "A.PAK", "new/deeper"});
+  EXPECT_EQ(deeper.exit_code, 0) << deeper.err;
+  std::string data;
+  EXPECT_TRUE(read_native_file("new/deeper/B.TXT", &data));
+  EXPECT_EQ(data, "bbbb");
 }
 
 // --- extraction stays in its folder --------------------------------------------------------

@@ -94,6 +94,8 @@ static ResourceSlot* claim_slot(size_t length) {
   if (index < 0) return nullptr;
   ResourceSlot* slot = &g_sources.slots[index];
   slot->count = 0;
+  slot->declared = 0;
+  slot->format_word = 0;
   slot->archive_size = 0;
   return slot;
 }
@@ -138,20 +140,49 @@ static void load_directory(ResourceSlot* slot, FILE* file) {
   unsigned char head[PAK_HEADER_SIZE];
   if (fread(head, 1, 2, file) != 2) return;  // too short for a format word: no table
   uint16_t word = u16_at(head);
+  slot->format_word = word;
   if (word == ARCHIVE_WORD_PAK || word == ARCHIVE_WORD_AC) {
     if (fread(head + 2, 1, PAK_HEADER_SIZE - 2, file) != PAK_HEADER_SIZE - 2) return;
     uint16_t declared = u16_at(head + 12);  // low 16 bits of the u32 count
+    slot->declared = declared;
     void* table = read_table(file, size, PAK_HEADER_SIZE, declared, PAK_ENTRY_SIZE, &slot->count);
     if (word == ARCHIVE_WORD_PAK) slot->pak = static_cast<PakEntry*>(table);
     else slot->ac = static_cast<AcEntry*>(table);
   } else if (word == ARCHIVE_WORD_KEYED) {
     if (fread(head + 2, 1, 2, file) != 2) return;
+    slot->declared = u16_at(head + 2);
     slot->keyed = static_cast<KeyEntry*>(
         read_table(file, size, 4, u16_at(head + 2), sizeof(KeyEntry), &slot->count));
   } else {
+    slot->declared = word;
     slot->short_names = static_cast<ShortNameEntry*>(
         read_table(file, size, 2, word, sizeof(ShortNameEntry), &slot->count));
   }
+}
+
+ArchiveDamage archive_damage(const ResourceSlot* slot, int64_t* needed) {
+  *needed = 0;
+  if (slot->archive_size < 2) return ARCHIVE_UNKNOWN;
+  uint16_t word = slot->format_word;
+  bool named_format = word == ARCHIVE_WORD_PAK || word == ARCHIVE_WORD_AC || word == ARCHIVE_WORD_KEYED;
+  int64_t header = 2, entry = int64_t(sizeof(ShortNameEntry));
+  if (word == ARCHIVE_WORD_PAK || word == ARCHIVE_WORD_AC) header = PAK_HEADER_SIZE, entry = PAK_ENTRY_SIZE;
+  if (word == ARCHIVE_WORD_KEYED) header = 4, entry = int64_t(sizeof(KeyEntry));
+  if (!slot->count && !slot->declared) {
+    // No table: a format word with no room for its header, or an empty directory.
+    *needed = header;
+    return header <= slot->archive_size ? ARCHIVE_SOUND : named_format ? ARCHIVE_CUT : ARCHIVE_UNKNOWN;
+  }
+  int64_t directory = header + entry * int64_t(slot->declared);
+  *needed = directory;
+  if (directory > slot->archive_size) return named_format ? ARCHIVE_CUT : ARCHIVE_UNKNOWN;
+  // Every offset held (an end entry's too) must lie within the file; a member of the
+  // unordered formats ends at the nearest offset after it or at the file's end.
+  for (uint32_t i = 0; i < slot->count; ++i) {
+    int64_t start = int64_t(source_entry_offset(slot, i));
+    if (start > *needed) *needed = start;
+  }
+  return *needed > slot->archive_size ? ARCHIVE_CUT : ARCHIVE_SOUND;
 }
 
 int add_archive_source(const char* path) {

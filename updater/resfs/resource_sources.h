@@ -50,6 +50,8 @@ struct ResourceSlot {
   char archive_path[PATH_TEXT_SIZE];    // archive file, or empty
   char directory_path[PATH_TEXT_SIZE];  // directory without trailing backslashes, or empty
   uint16_t count;                       // whole entries held in the table
+  uint16_t declared;                    // entries the header declares (the low 16 bits read)
+  uint16_t format_word;                 // the file's first little-endian u16, 0 when unread
   int64_t archive_size;                 // bytes in the archive file when it was loaded
   ShortNameEntry* short_names;          // at most one of the four tables is present
   KeyEntry* keyed;
@@ -91,6 +93,15 @@ uint32_t source_entry_offset(const ResourceSlot* slot, uint32_t index);
 // and an entry followed in the table by one at its own offset is empty (as the format's "next
 // entry minus own" makes it). Not checked against the file: may lie below the own offset.
 int64_t source_member_end(const ResourceSlot* slot, uint32_t index);
+
+// What is wrong with an archive slot's file as a whole (for the tools; the updater needs no
+// verdict, since its lookup never reads past the file): ARCHIVE_UNKNOWN when no format's
+// directory fits the file (a first word that names no format, read as a short-name count
+// whose directory is longer than the file, or a file too short for any), ARCHIVE_CUT when the
+// directory a format word announces, or the data its entries point to, runs past the file's
+// end. `needed` gets the bytes the directory and data need.
+enum ArchiveDamage { ARCHIVE_SOUND, ARCHIVE_UNKNOWN, ARCHIVE_CUT };
+ArchiveDamage archive_damage(const ResourceSlot* slot, int64_t* needed);
 
 // Releases every table and clears every slot (tests start from an empty table).
 void reset_resource_sources(void);
