@@ -14,6 +14,7 @@
 #include "dry_run.h"
 #include "env_table.h"
 #include "game_folder.h"
+#include "path_split.h"
 #include "sjis.h"
 #include "fuzz_check.h"
 
@@ -85,9 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int failed = 0, deleted = 0;
   for (int i = 0; i < run->steps.count; i++) {
     DryOutcome outcome = run->result[i].outcome;
+    const UpdateStep* step = &run->steps.step[i];
     CHECK(outcome >= DRY_COPIED_NEW && outcome <= DRY_NOT_RUN);
+    // Not run: everything when the updater refuses to start; the configuration and save files
+    // after a failed update; a deletion or the executable pair once a copy before it failed.
     CHECK((outcome == DRY_NOT_RUN) ==
-          (end == DRY_END_MOREDISKFREE || (run->steps.step[i].final && end == DRY_END_FAILED)));
+          (end == DRY_END_MOREDISKFREE || (step->final && end == DRY_END_FAILED) ||
+           (step->guarded && failed)));
     failed |= dry_outcome_failed(outcome);
     deleted += outcome == DRY_DELETED;
   }
@@ -95,6 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int removed = 0;
   for (const Before& b : before) {
     if (b.name.empty() || game_find(b.name.c_str())) continue;
+    // A killed copy's temporary file goes before the copies.
+    size_t slash = b.name.find_last_of('\\');
+    if (is_copy_temp_name(b.name.c_str() + (slash == std::string::npos ? 0 : slash + 1))) continue;
     CHECK(!(b.attributes & GAME_FOLDER) && end != DRY_END_MOREDISKFREE);
     if (b.attributes & GAME_READONLY) CHECK(replaced(b.name));
     removed++;
