@@ -87,6 +87,16 @@ int medium_check_run(int argc, char** argv, EnterFolderProc enter_folder, FILE* 
     console_write_utf8(out, DRY_RUN_HELP);
     return MEDIUM_EXIT_SOUND;
   }
+  // The options are taken out of argv below; the folder is entered by its place on the
+  // original command line (the Windows entry holds the arguments in their UTF-16 form).
+  enum { ARGS_KEPT = 64 };
+  const char* original[ARGS_KEPT];
+  if (argc > ARGS_KEPT) {
+    console_write_utf8(err, "medium-check: too many arguments\n");
+    return MEDIUM_EXIT_USAGE;
+  }
+  int original_count = argc;
+  for (int i = 0; i < argc; ++i) original[i] = argv[i];
   if (take_dry_run_options(&argc, argv, err) != 0) return MEDIUM_EXIT_USAGE;
   bool json = false;
   int kept = 1;
@@ -102,7 +112,9 @@ int medium_check_run(int argc, char** argv, EnterFolderProc enter_folder, FILE* 
     return MEDIUM_EXIT_USAGE;
   }
   if (prepare_dry_run(err) != 0) return MEDIUM_EXIT_USAGE;
-  if (enter_folder(1) != 0) {
+  int folder_index = 1;
+  while (folder_index < original_count && original[folder_index] != argv[1]) ++folder_index;
+  if (enter_folder(folder_index) != 0) {
     console_write_utf8(err, "medium-check: cannot enter the folder ");
     console_write_utf8(err, argv[1]);
     console_write_utf8(err, "\n");

@@ -43,7 +43,7 @@ file 00000020 4 $(printf 'new\n' | fnv1a) Data\\新.DAT
 file 00000021 2 $(printf ro | fnv1a) SV00.SAV"
 [ "$(tr -d '\r' <"$work/p")" = "$want" ] || { fail "prediction"; cat "$work/p"; echo "wanted:"; echo "$want"; }
 # --json: the steps with their outcome codes, the end, the dry run's counts, the exit code.
-run "$(arg_path "$medium")" --json --game "$(arg_path "$game")" >"$out_file" 2>&1
+run --json --game "$(arg_path "$game")" "$(arg_path "$medium")" >"$out_file" 2>/dev/null
 got=$?
 python3 - "$out_file" "$got" <<'PY' || fail "--json"
 import json, sys

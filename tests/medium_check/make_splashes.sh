@@ -14,3 +14,10 @@ plasma 481x280 16 sixteen_odd -compress None
 plasma 480x280 16 sixteen -compress None
 plasma 480x280 200 rle
 plasma 480x280 256 full -compress None
+# The README's recipe (scripts/make-splash) on a two-colour and a sixteen-colour picture:
+# 8 bits per pixel and no finding all the same.
+here=$(cd "$(dirname "$0")/../.." && pwd)
+convert -size 480x280 xc:white -fill black -draw 'rectangle 10,10 100,100' two_colour_source.png
+"$here/scripts/make-splash" two_colour_source.png recipe_two_colours.bmp
+plasma 300x200 16 sixteen_source -compress None
+"$here/scripts/make-splash" sixteen_source.bmp recipe_sixteen.bmp

@@ -307,6 +307,11 @@ const MediumCase kCases[] = {
      {FINDING_WARNING, kBmp, 0, "4 bits per pixel with an odd width (481 x"}},
     {"ImageMagickSixteenColours", [](MediumParts& m) { m.bmp = written_by_imagemagick("sixteen"); }, 0,
      {FINDING_ERROR, nullptr, 0, nullptr}},
+    // The README's recipe (scripts/make-splash) writes 8 bits even for 2 and 16 colours.
+    {"RecipeTwoColours", [](MediumParts& m) { m.bmp = written_by_imagemagick("recipe_two_colours"); }, 0,
+     {FINDING_ERROR, nullptr, 0, nullptr}},
+    {"RecipeSixteenColours", [](MediumParts& m) { m.bmp = written_by_imagemagick("recipe_sixteen"); }, 0,
+     {FINDING_ERROR, nullptr, 0, nullptr}},
     {"ImageMagickCompressed", [](MediumParts& m) { m.bmp = written_by_imagemagick("rle"); }, 1,
      {FINDING_ERROR, kBmp, 0, "the picture is stored RLE8 (compression 1)"}},
     {"ImageMagickFullPalette", [](MediumParts& m) { m.bmp = written_by_imagemagick("full"); }, 2,
@@ -357,6 +362,30 @@ TEST_P(MediumCheck, FindsTheMistake) {
 
 INSTANTIATE_TEST_SUITE_P(Mistakes, MediumCheck, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<MediumCase>& param) { return std::string(param.param.name); });
+
+// The mistakes a preparer new to the kit made, each with its example in the table above (the
+// names of letter-case examples only where the file system tells cases apart).
+TEST(MediumCheckTable, HoldsEveryExampleOfTheNewcomersMistakes) {
+  std::vector<std::string> examples = {
+      "Utf16WithByteOrderMark", "Utf16WithoutByteOrderMark", "MacLineEnds", "Utf8Text",
+      "LineBeginsWithNul", "EmptyFile", "OnlyComments", "NothingCopiedOrDeleted",
+      "InifileMissing", "InisectionMissing", "ApptitleMissing", "AppnameMissing", "UnknownKey",
+      "TitleWithSpaces", "TrailingCommentAfterAValue", "NumberThatIsNone", "TargetClimbsOut",
+      "TargetOnADrive", "TargetOnAShare", "DeletionClimbsOut", "TargetIsAFolderForm",
+      "TargetIsADevice", "UpdaterMissing", "PlainEnvBesideTheArchive", "CopySourceIsAFolder",
+      "ReadMeIsAFolder", "ArchiveCut", "ArchiveMagicFlipped", "BitmapFourBitOddWidth",
+      "RecipeTwoColours"};
+#ifndef _WIN32
+  for (const char* name : {"ArchiveInAnotherCase", "FolderAndMarkerInAnotherCase",
+                           "TwoSpellingsOfTheArchive", "CopySourceFolderInAnotherCase"})
+    examples.push_back(name);
+#endif
+  for (const std::string& example : examples) {
+    bool found = false;
+    for (const MediumCase& c : kCases) found = found || example == c.name;
+    EXPECT_TRUE(found) << example;
+  }
+}
 
 using MediumReport = ScratchTest;
 

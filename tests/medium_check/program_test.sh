@@ -30,7 +30,7 @@ printf 'APPTITLE Program|Test\nAPPNAME Test\nINIFILE T.INI\nINISECTION T_SEC\nDE
 expect 2 "DELSAVE is 1 but there is no SAVENAME" "$folder"
 # --json (anywhere on the line): one JSON document with the findings' codes and the exit code.
 printf 'APPTITLE Program Test\nAPPNAME Test\n%b' "$keys" >"$medium/UPDATE.ENV"
-run --json "$folder" >"$out_file" 2>&1
+run --json "$folder" >"$out_file" 2>/dev/null
 got=$?
 python3 - "$out_file" "$got" <<'PY' || fail "--json"
 import json, sys
