@@ -252,6 +252,39 @@ TEST_F(FileCopy, AFailingFlushFailsTheCopyALateTimeFailureDoesNot) {
   }
 }
 
+// The data is flushed as the copy goes, every 8 MiB, so that the last flush before the rename
+// is short; and a Cancel pressed while the last flush runs still cancels.
+std::vector<unsigned long long> flushed_at;
+CopyFault count_flushes(CopyCall call) {
+  if (call == COPY_CALL_FLUSH) flushed_at.push_back(progress_running_total());
+  return test_fault_hook(call);
+}
+CopyFault cancel_in_last_flush(CopyCall call) {
+  if (call == COPY_CALL_FLUSH) PostMessageW(progress_window(), WM_COMMAND, IDCANCEL, 0);
+  return test_fault_hook(call);
+}
+
+TEST_F(FileCopy, FlushesEvery8MiBAndACancelInTheLastFlushCancels) {
+  const unsigned long long size = 20ull << 20;
+  write_file("big.dat", pattern(size_t(size), 17), 0, 150);
+  write_file("old.dat", "the working version", 0, 10);
+  FileState before = state("old.dat");
+  flushed_at.clear();
+  unsigned long long start = progress_running_total();
+  set_copy_fault_hook(count_flushes);
+  EXPECT_EQ(copy_file(path("big.dat").c_str(), path("copy.dat").c_str(), 0), 1);
+  ASSERT_EQ(flushed_at.size(), 3u);  // after 8 MiB, after 16 MiB, and last
+  EXPECT_EQ(flushed_at[0] - start, (unsigned long long)COPY_FLUSH_BYTES);
+  EXPECT_EQ(flushed_at[1] - start, 2ull * COPY_FLUSH_BYTES);
+  EXPECT_EQ(flushed_at[2] - start, size);
+  ASSERT_EQ(open_progress(), 1);
+  write_file("small.dat", pattern(40000, 18), 0, 150);
+  set_copy_fault_hook(cancel_in_last_flush);
+  EXPECT_EQ(copy_file(path("small.dat").c_str(), path("old.dat").c_str(), 0), 0);
+  EXPECT_EQ(state("old.dat"), before);
+  EXPECT_EQ(listing(), (std::vector<std::string>{"big.dat", "copy.dat", "old.dat", "small.dat"}));
+}
+
 // Creates `late_target` when the copier is about to move its temporary file into place.
 std::wstring late_target;
 CopyFault create_target_late(CopyCall call) {
