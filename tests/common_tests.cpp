@@ -7,6 +7,7 @@
 #include <vector>
 #include "pak_format.h"
 #include "path_split.h"
+#include "sha256.h"
 #include "sjis.h"
 
 namespace {
@@ -150,6 +151,38 @@ TEST(TargetFault, FolderFormsDevicesAndRefusedCharacters) {
   for (const auto& c : cases) EXPECT_EQ(c.fault, target_fault(c.name.c_str())) << c.name;
   EXPECT_STREQ("", target_fault_text(TARGET_WRITABLE));
   EXPECT_NE(std::string(target_fault_text(TARGET_DEVICE)).find("device"), std::string::npos);
+}
+
+// The NIST test vectors (FIPS 180-2 examples), the same on both platforms' libraries; a hash
+// fed in pieces equals the hash of the whole.
+TEST(Sha256, NistVectorsInOnePieceAndInMany) {
+  const struct {
+    std::string text;
+    const char* digest;
+  } cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  for (const auto& c : cases) {
+    for (size_t piece : {c.text.size() + 1, size_t(7), size_t(64)}) {
+      unsigned char digest[SHA256_BYTES];
+      char hex[SHA256_HEX_SIZE];
+      ASSERT_EQ(sha256_begin(), 0);
+      for (size_t at = 0; at < c.text.size(); at += piece)
+        ASSERT_EQ(sha256_add(c.text.data() + at, std::min(piece, c.text.size() - at)), 0);
+      ASSERT_EQ(sha256_end(digest), 0);
+      sha256_hex(digest, hex);
+      EXPECT_STREQ(hex, c.digest) << c.text.size() << " bytes in pieces of " << piece;
+      unsigned char parsed[SHA256_BYTES];
+      ASSERT_EQ(sha256_parse_hex(c.digest, parsed), 0);
+      EXPECT_EQ(memcmp(parsed, digest, SHA256_BYTES), 0);
+    }
+  }
+  unsigned char digest[SHA256_BYTES];
+  EXPECT_EQ(sha256_parse_hex("12xz", digest), -1);
 }
 
 // A directory built the way the pack tool builds it: sorted, end entry, offsets.
