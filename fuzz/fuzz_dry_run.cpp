@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pos = end < size ? end + 1 : end;
   }
   if (pos < size) pos++;  // the empty line
-  DrySettings settings = {0, -1};
+  DrySettings settings = {0, -1, nullptr};
   if (pos + 2 <= size) {
     settings.free_mib = data[pos] == 0xFF ? -1 : data[pos];
     settings.folder_units = data[pos + 1];

@@ -312,6 +312,12 @@ DryEnd run_dry(const DrySettings* settings) {
     for (int i = 0; i < run->steps.count; i++) run->result[i].outcome = DRY_NOT_RUN;
     return run->end = DRY_END_MOREDISKFREE;
   }
+  // The sources are checked against the sum list before the first change.
+  if (settings->damaged_source) {
+    snprintf(run->damaged_source, sizeof run->damaged_source, "%s", settings->damaged_source);
+    for (int i = 0; i < run->steps.count; i++) run->result[i].outcome = DRY_NOT_RUN;
+    return run->end = DRY_END_DAMAGED;
+  }
   remove_stale_copies(settings);
   int failed = 0;
   for (int i = 0; i < run->steps.count; i++) {

@@ -36,7 +36,8 @@ enum DryEnd {
   DRY_END_MINIOK,
   DRY_END_FAILED,
   DRY_END_MOREDISKFREE,
-  DRY_END_STOPPED  // no UPDATE.ENV: the updater ends before the update, nothing changes
+  DRY_END_STOPPED,  // no UPDATE.ENV: the updater ends before the update, nothing changes
+  DRY_END_DAMAGED   // a copy source is not as UPDATE.SUM lists it: the updater changes nothing
 };
 
 struct DryStepResult {
@@ -48,6 +49,7 @@ struct DryStepResult {
 struct DrySettings {
   int folder_units;  // UTF-16 units of the target folder's path, as the updater joins names
   int free_mib;      // free space of the folder's volume in whole MiB, -1 when not measured
+  const char* damaged_source;  // the first copy source not as UPDATE.SUM lists it, or null
 };
 
 struct DryRun {
@@ -56,6 +58,7 @@ struct DryRun {
   DryEnd end;
   uint64_t peak_bytes;  // update_peak_bytes of the steps with the sizes found
   int free_mib;
+  char damaged_source[UPDATE_VALUE_SIZE];  // DRY_END_DAMAGED: the source that stopped it
 };
 
 // Looks at a copy source (cp932, relative to the current directory or a full path): 0 with

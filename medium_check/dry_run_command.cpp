@@ -7,6 +7,7 @@
 #include "game_scan.h"
 #include "medium_check_run.h"
 #include "medium_source.h"
+#include "medium_sums.h"
 #include "plain_name.h"
 
 const char DRY_RUN_HELP[] =
@@ -142,7 +143,8 @@ static void write_dry_json(FILE* out, DryEnd end, int errors, int warnings) {
   const DryRun* run = dry_run();
   console_print(out, ", \"dry_run\": {\"end\": \"%s\", \"peak_bytes\": %llu, \"free_mib\": %d, \"steps\": [",
                 end == DRY_END_MINIOK ? "MINIOK" : end == DRY_END_FAILED ? "FAILED"
-                : end == DRY_END_MOREDISKFREE ? "MOREDISKFREE" : "STOPPED",
+                : end == DRY_END_MOREDISKFREE ? "MOREDISKFREE"
+                : end == DRY_END_DAMAGED ? "DAMAGED" : "STOPPED",
                 (unsigned long long)run->peak_bytes, run->free_mib);
   for (int i = 0; i < run->steps.count; i++) {
     const UpdateStep* step = &run->steps.step[i];
@@ -177,6 +179,7 @@ int finish_dry_run(FILE* out, int code, bool json) {
   char where[1024];
   DryEnd end = DRY_END_STOPPED;
   if (resource_label("UPDATE.ENV", where, sizeof where)) {
+    command.settings.damaged_source = source_not_as_listed();
     end = run_dry(&command.settings);
     if (!json) write_dry_report(write_out, out);
   } else {

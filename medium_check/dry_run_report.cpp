@@ -15,6 +15,8 @@ const char* dry_end_text(DryEnd end) {
       return "アップデートに失敗しました";
     case DRY_END_MOREDISKFREE:
       return "MOREDISKFREE";
+    case DRY_END_DAMAGED:
+      return "アップデート用のメディアが破損しています (UPDATE.SUM)";
     default:
       return "環境設定ファイル[UPDATE.ENV]が見つかりません！";
   }
@@ -108,7 +110,7 @@ void write_dry_step(DryWrite write, void* context, int index) {
           target_fault_text(target_fault(step->target)));
       break;
     case DRY_NOT_RUN:
-      if (dry_run()->end == DRY_END_MOREDISKFREE)
+      if (dry_run()->end == DRY_END_MOREDISKFREE || dry_run()->end == DRY_END_DAMAGED)
         say(write, context, "not run\n");
       else if (step->guarded)
         say(write, context, "not %s: a copy before it failed\n",
@@ -149,6 +151,8 @@ void write_dry_report(DryWrite write, void* context) {
       say(write, context, " %s", label);
     }
   }
+  if (run->end == DRY_END_DAMAGED)
+    say(write, context, ", stopped by %s before any change", shown(run->damaged_source, text, sizeof text));
   say(write, context, "\n");
   if (game_folder_truncated())
     say(write, context,
@@ -158,7 +162,7 @@ void write_dry_report(DryWrite write, void* context) {
 
 void write_prediction(DryWrite write, void* context) {
   static int order[GAME_ENTRY_MAX];
-  static const char* const ends[] = {"MINIOK", "FAILED", "MOREDISKFREE", "STOPPED"};
+  static const char* const ends[] = {"MINIOK", "FAILED", "MOREDISKFREE", "STOPPED", "DAMAGED"};
   say(write, context, "medium-check prediction 1\nend %s\n", ends[dry_run()->end]);
   game_sorted_order(order);
   for (int i = 0; i < game_entry_count(); i++) {

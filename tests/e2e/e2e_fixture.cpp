@@ -104,7 +104,10 @@ static int run_program(const std::wstring& command_line, const std::string& dire
 
 int EndToEnd::pack(void) {
   // The archive goes beside the tag file's folder's sibling: ">..\medium" from the stage.
-  write_file(in_stage("UPDATE.TAG"), ">..\\medium\r\nUPDATE.ENV\r\nupdate.bmp\r\nupdate.itw\r\n");
+  // The sum list goes in too when the stage has one.
+  std::string tag = ">..\\medium\r\nUPDATE.ENV\r\nupdate.bmp\r\nupdate.itw\r\n";
+  if (file_state(in_stage("UPDATE.SUM")).exists) tag += "UPDATE.SUM\r\n";
+  write_file(in_stage("UPDATE.TAG"), tag);
   std::wstring line = L"\"" + built_program(GLEANER_EXE) + L"\" UPDATE.TAG";
   return run_program(line, stage);
 }

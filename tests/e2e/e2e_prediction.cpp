@@ -76,6 +76,8 @@ std::string end_seen(const std::vector<std::string>& seen) {
                 text = bar == std::string::npos ? "" : box.substr(bar + 1);
     if (text == "アップデートに失敗しました")
       end = "FAILED";
+    else if (text.find("アップデート用のメディアが破損しています。") != std::string::npos)
+      end = "DAMAGED";
     else if (caption == "アップデート終了")
       end = "MINIOK";
     else if (caption == "ディスク容量の確認")

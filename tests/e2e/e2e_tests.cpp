@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include "e2e_fixture.h"
+#include "sha256.h"
+#include "sum_list.h"
 #include "robot.h"
 
 namespace {
@@ -422,6 +424,63 @@ TEST_F(Ends, UnwritableTargetsFailTheirPairsAsTheDryRunAndTheCheckerSay) {
     EXPECT_NE(prediction.report.find(key), std::string::npos) << key << "\n" << prediction.report;
   }
   EXPECT_NE(prediction.report.find("is not a file the updater can write"), std::string::npos);
+}
+
+// With a sum list in UPDATE.PAK the updater reads every copy source before the first change:
+// a source with one byte flipped, one cut short or one missing stops the update with a message
+// that names it, and the game folder stays as it was (the dry run predicts it, checked after
+// the run); a medium whose sources are as listed is updated as ever.
+TEST_F(Ends, ASourceNotAsTheSumListSaysStopsBeforeAnyChange) {
+  prepare();
+  const std::string a_data(70000, 'a');
+  struct Case {
+    const char* what;
+    void (*damage)(Ends* test);
+    bool stops;
+  } cases[] = {
+      {"as listed", [](Ends*) {}, false},
+      {"one byte flipped",
+       [](Ends* t) { std::string d(70000, 'a'); d[4321] ^= 1; ::write_file(t->on_medium("DATA\\A.DAT"), d); }, true},
+      {"cut short", [](Ends* t) { ::write_file(t->on_medium("DATA\\A.DAT"), std::string(69999, 'a')); }, true},
+      {"missing", [](Ends* t) { DeleteFileW(widen(t->on_medium("DATA\\A.DAT")).c_str()); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file(on_medium("DATA\\A.DAT"), a_data);
+    SetFileAttributesW(widen(on_medium("DATA\\表示.DAT")).c_str(), FILE_ATTRIBUTE_NORMAL);
+    write_file(on_medium("DATA\\表示.DAT"), "new");
+    std::string list;
+    for (const char* name : {"DATA\\A.DAT", "DATA\\表示.DAT"}) {
+      std::string data = file_state(on_medium(name)).data;
+      unsigned char digest[SHA256_BYTES];
+      ASSERT_EQ(sha256_begin(), 0);
+      ASSERT_EQ(sha256_add(data.data(), data.size()), 0);
+      ASSERT_EQ(sha256_end(digest), 0);
+      char line[SUM_LINE_SIZE];
+      ASSERT_GT(sum_list_line(digest, data.size(), name, line), 0);
+      list += line;
+    }
+    write_file(in_stage("UPDATE.SUM"), list);
+    ASSERT_EQ(0, pack());
+    c.damage(this);
+    write_game();
+    std::vector<std::string> before = folder_listing(game);
+    ASSERT_TRUE(start());
+    EXPECT_EQ(CONFIRM, answer(IDOK));
+    if (c.stops) {
+      EXPECT_EQ(std::string(SHOWN_TITLE) + "|ファイル[ DATA\\A.DAT ]が見つからないか、壊れています。\n"
+                "アップデート用のメディアが破損しています。\nゲームのファイルは変更されていません。",
+                answer(IDOK));
+      EXPECT_EQ(0u, finish());
+      EXPECT_EQ(folder_listing(game), before);
+      EXPECT_EQ(file_state(in_game("A.DAT")).data, "old");
+      EXPECT_TRUE(file_state(in_game("OLD.DAT")).exists);
+    } else {
+      EXPECT_EQ(MINIOK, answer(IDOK));
+      EXPECT_EQ(0u, finish());
+      EXPECT_TRUE(file_state(in_game("A.DAT")).data == a_data);
+    }
+  }
 }
 
 TEST_F(Ends, MissingSplashPictureAsksToRetryAndCancelEnds) {

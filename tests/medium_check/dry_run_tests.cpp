@@ -215,6 +215,28 @@ const DryCase kCases[] = {
      {"OLD.DAT A o"}},
 };
 
+// A source that is not as the sum list says stops the update before any change: every step
+// not run, the folder as it was, the end DAMAGED with the source named.
+TEST(DryRun, ADamagedSourceStopsBeforeAnyChange) {
+  game_folder_reset();
+  game_put("OLD.DAT", "OLD.DAT", GAME_ARCHIVE, 3, hash_of("old"));
+  g_sources = {{"N", "new"}};
+  set_dry_source_probe(memory_source);
+  load_env_text("COPY1_F N\nCOPY1_T A.DAT\nDELETE_1 OLD.DAT\n");
+  DrySettings settings = {0, -1, "N"};
+  EXPECT_EQ(DRY_END_DAMAGED, run_dry(&settings));
+  const DryRun* run = dry_run();
+  ASSERT_EQ(run->steps.count, 2);
+  for (int i = 0; i < run->steps.count; ++i) EXPECT_EQ(run->result[i].outcome, DRY_NOT_RUN);
+  EXPECT_STREQ(run->damaged_source, "N");
+  EXPECT_EQ(game_entry_count(), 1);
+  std::string prediction;
+  write_prediction([](void* out, const char* text) { *static_cast<std::string*>(out) += text; }, &prediction);
+  EXPECT_NE(prediction.find("end DAMAGED\n"), std::string::npos) << prediction;
+  env_reset();
+  set_dry_source_probe(nullptr);
+}
+
 class DryRunCase : public ::testing::TestWithParam<DryCase> {};
 
 TEST_P(DryRunCase, PredictsEveryStepAndTheEnd) {
@@ -227,7 +249,7 @@ TEST_P(DryRunCase, PredictsEveryStepAndTheEnd) {
   g_sources = c.sources;
   set_dry_source_probe(memory_source);
   load_env_text(c.env);
-  DrySettings settings = {c.folder_units, c.free_mib};
+  DrySettings settings = {c.folder_units, c.free_mib, nullptr};
   EXPECT_EQ(c.end, run_dry(&settings));
   const DryRun* run = dry_run();
   std::vector<DryOutcome> outcomes;

@@ -14,6 +14,7 @@
 #include "install_record.h"
 #include "path_split.h"
 #include "progress_dialog.h"
+#include "source_check.h"
 #include "wide_text.h"
 
 enum {
@@ -150,6 +151,8 @@ void run_update(void) {
     run_dialog("MOREDISKFREE");
     return;
   }
+  // A medium with a sum list proves its sources before anything changes.
+  if (!sources_as_listed(steps)) return;
 
   // From the first change to the last, a logoff or shutdown waits (a forced one still ends
   // the program cleanly through WM_ENDSESSION).

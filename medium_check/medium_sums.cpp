@@ -1,0 +1,55 @@
+// Reading the sum list through the updater's lookup and the sources through its file opening.
+#include "medium_sums.h"
+#include <cstdio>
+#include <cstring>
+#include "named_file.h"
+#include "resource_lookup.h"
+#include "sum_list.h"
+#include "update_steps.h"
+
+enum { SUM_LIST_MAX = 1 << 18, CHUNK = 1 << 16 };
+
+// The size and SHA-256 of the file `name` (cp932); 0, or -1 when it cannot be read whole.
+static int file_sha256(const char* name, unsigned char digest[SHA256_BYTES],
+                       unsigned long long* size) {
+  static unsigned char chunk[CHUNK];
+  FILE* file = open_named_file(name, "rb");
+  if (!file || sha256_begin() != 0) {
+    if (file) fclose(file);
+    return -1;
+  }
+  *size = 0;
+  size_t got;
+  int failed = 0;
+  while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) {
+    failed |= sha256_add(chunk, got);
+    *size += got;
+  }
+  failed |= ferror(file);
+  fclose(file);
+  return sha256_end(digest) == 0 && !failed ? 0 : -1;
+}
+
+const char* source_not_as_listed(void) {
+  static UpdateSteps steps;
+  static char list[SUM_LIST_MAX];
+  if (!resource_exists("UPDATE.SUM")) return nullptr;
+  FILE* stream = open_resource("UPDATE.SUM", "rb");
+  if (!stream) return nullptr;
+  long long length = resource_length();
+  size_t want = length < 0 ? 0 : length > (long long)sizeof list ? sizeof list : size_t(length);
+  size_t list_length = fread(list, 1, want, stream);
+  close_resource(stream);
+  list_update_steps(&steps);
+  for (int i = 0; i < steps.count; i++) {
+    const UpdateStep* step = &steps.step[i];
+    if (step->kind != STEP_COPY) continue;
+    unsigned char listed[SHA256_BYTES], digest[SHA256_BYTES];
+    unsigned long long listed_size = 0, size = 0;
+    if (sum_list_find(list, list_length, step->source, listed, &listed_size) != 0 ||
+        file_sha256(step->source, digest, &size) != 0 || size != listed_size ||
+        memcmp(digest, listed, SHA256_BYTES) != 0)
+      return step->source;
+  }
+  return nullptr;
+}
