@@ -2,8 +2,9 @@
 // replaced), of copy_file without that flush, and of the system's CopyFileW, on the same data
 // in the same run: one file of 512 MiB and 2,000 files of 64 KiB, each side run ROUNDS times
 // (3 unless given) with the order of the sides turned each round, best time kept. Prints the
-// times and the ratios flushed / unflushed and each / system. Run under Wine with a display
-// (the progress dialog is open during the copies, as in the updater).
+// times and the ratios flushed / unflushed and each / system, and what the check of the
+// sources against UPDATE.SUM costs (reading them whole into SHA-256) beside copy_file. Run
+// under Wine with a display (the progress dialog is open during the copies, as in the updater).
 // Usage: copy_bench [folder [ROUNDS]]   (default: copy_bench_<pid> below the current directory)
 #include <windows.h>
 #include <stdio.h>
@@ -12,6 +13,7 @@
 #include <vector>
 #include "app_window.h"
 #include "file_copy.h"
+#include "sha256.h"
 
 enum { BIG_MIB = 512, SMALL_FILES = 2000, SMALL_BYTES = 65536, DEFAULT_ROUNDS = 3 };
 enum Side { FLUSHED, UNFLUSHED, SYSTEM, SIDES };
@@ -80,6 +82,27 @@ static double run(const std::vector<std::string>& sources, const std::vector<std
   return seconds;
 }
 
+// Reads every file whole into SHA-256 in the copy's 32 KiB chunks, with the pump between, as
+// the updater's check against UPDATE.SUM does; seconds, or -1 on failure.
+static double hash_all(const std::vector<std::string>& files) {
+  static char chunk[COPY_CHUNK_BYTES];
+  double start = now_s();
+  for (const std::string& path : files) {
+    HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE || sha256_begin() != 0) return -1;
+    DWORD got = 0;
+    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got) {
+      pump_messages();
+      sha256_add(chunk, got);
+    }
+    unsigned char digest[SHA256_BYTES];
+    sha256_end(digest);
+    CloseHandle(file);
+  }
+  return now_s() - start;
+}
+
 int main(int argc, char** argv) {
   char name[64];
   snprintf(name, sizeof name, "copy_bench_%lu", GetCurrentProcessId());
@@ -116,6 +139,13 @@ int main(int argc, char** argv) {
     }
   }
   set_copy_fault_hook(nullptr);
+  double hashed[2] = {1e9, 1e9};  // the sum check's read of the sources: [big, small]
+  for (int round = 0; round < rounds; round++) {
+    double big = hash_all(big_from), small = hash_all(small_from);
+    if (big < 0 || small < 0) return 1;
+    if (big < hashed[0]) hashed[0] = big;
+    if (small < hashed[1]) hashed[1] = small;
+  }
   close_progress();
 
   static const char* const labels[2] = {"512 MiB file", "2000 x 64 KiB files"};
@@ -126,6 +156,8 @@ int main(int argc, char** argv) {
     printf("\n%-20s  flushed/unflushed %.2f  flushed/system %.2f  unflushed/system %.2f\n", "",
            best[set][FLUSHED] / best[set][UNFLUSHED], best[set][FLUSHED] / best[set][SYSTEM],
            best[set][UNFLUSHED] / best[set][SYSTEM]);
+    printf("%-20s  sum check (SHA-256 of the sources) %.3f s, %.2f x copy_file\n", "", hashed[set],
+           hashed[set] / best[set][FLUSHED]);
   }
   for (const std::string& path : big_from) remove_file(path);
   for (const std::string& path : big_to) remove_file(path);
