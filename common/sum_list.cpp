@@ -4,30 +4,30 @@
 #include <cstring>
 #include "sjis.h"
 
+// The size field of a line and the name after it: the name's start, or null when the line is
+// not "DIGEST SIZE NAME".
+static const char* parse_size(const char* line, unsigned long long* size) {
+  const char* p = line + 2 * SHA256_BYTES;
+  if (strlen(line) < 2 * SHA256_BYTES + 4 || *p++ != ' ') return nullptr;
+  const char* digits = p;
+  for (*size = 0; *p >= '0' && *p <= '9' && p - digits < 20; p++) *size = *size * 10 + unsigned(*p - '0');
+  return p > digits && *p == ' ' ? p + 1 : nullptr;
+}
+
 int sum_list_find(const char* text, size_t length, const char* name,
                   unsigned char digest[SHA256_BYTES], unsigned long long* size) {
-  size_t at = 0;
-  while (at < length) {
+  for (size_t at = 0; at < length;) {
     size_t end = at;
     while (end < length && text[end] != '\n') end++;
-    size_t line_end = end;
-    if (line_end > at && text[line_end - 1] == '\r') line_end--;
+    size_t n = end - at;
+    if (n && text[end - 1] == '\r') n--;
     char line[SUM_LINE_SIZE];
-    size_t n = line_end - at;
     if (n < sizeof line && text[at] != '/') {
       memcpy(line, text + at, n);
-      line[n] = 0;
-      unsigned long long value = 0;
-      int digits = 0;
-      const char* p = line + 2 * SHA256_BYTES + 1;
-      if (n > 2 * SHA256_BYTES + 3 && line[2 * SHA256_BYTES] == ' ') {
-        while (*p >= '0' && *p <= '9' && digits < 20) value = value * 10 + (unsigned)(*p++ - '0'), digits++;
-      }
-      if (digits && *p == ' ' && strlen(line) == n && sjis_icompare(p + 1, name) == 0 &&
-          sha256_parse_hex(line, digest) == 0) {
-        *size = value;
+      line[n] = 0;  // a NUL inside the line ends it early, and then the name differs
+      const char* listed = parse_size(line, size);
+      if (listed && sjis_icompare(listed, name) == 0 && sha256_parse_hex(line, digest) == 0)
         return 0;
-      }
     }
     at = end + 1;
   }

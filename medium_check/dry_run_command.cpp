@@ -8,7 +8,6 @@
 #include "medium_check_run.h"
 #include "medium_source.h"
 #include "medium_sums.h"
-#include "plain_name.h"
 
 const char DRY_RUN_HELP[] =
     "\n"
@@ -98,14 +97,6 @@ static int strict_utf8(const char* cp932, char* out, size_t size) {
   return n;
 }
 
-// A source as the updater on Windows finds it: in any letter case.
-static int source_in_any_case(const char* source, uint64_t* size, uint64_t* hash) {
-  if (read_dry_source(source, size, hash) == 0) return 0;
-  char other[1024];
-  return plain_name_in_other_case(source, other, sizeof other) ? read_dry_source(other, size, hash)
-                                                               : -1;
-}
-
 static void write_out(void* context, const char* utf8) {
   console_write_utf8(static_cast<FILE*>(context), utf8);
 }
@@ -175,7 +166,8 @@ int finish_dry_run(FILE* out, int code, bool json) {
     return code;
   }
   set_dry_to_utf8(strict_utf8);
-  set_dry_source_probe(source_in_any_case);
+  // The default probe opens names as the updater does: in any letter case.
+  set_dry_source_probe(nullptr);
   char where[1024];
   DryEnd end = DRY_END_STOPPED;
   if (resource_label("UPDATE.ENV", where, sizeof where)) {

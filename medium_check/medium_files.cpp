@@ -105,8 +105,7 @@ static bool archive_holds(const char* wanted) {
 // The program the player starts, and a plain UPDATE.ENV beside it, which the updater reads
 // before the update source's own.
 void check_medium_files(void) {
-  char other[LABEL_SIZE];
-  if (!plain_file_exists("updater.exe") && !plain_name_in_other_case("updater.exe", other, sizeof other)) {
+  if (!plain_file_exists("updater.exe")) {  // found in any letter case, as Windows finds it
     add_finding(FINDING_ERROR, "updater-missing", "", 0,
                 "updater.exe is not on the medium: the player has nothing to start (copy the "
                 "kit's updater.exe beside UPDATE.PAK)");
@@ -207,14 +206,11 @@ void check_pairs(void) {
   check_deletion_name("DELSAVE", "SAVENAME", "the updater deletes NULL00.SAV to NULL10.SAV");
 }
 
-static bool is_full_path(const char* path) {
-  return path[0] == '\\' || path[0] == '/' || (path[0] && path[1] == ':');
-}
-
 // The copy's source, a plain file beside the updater.
 static void check_copy_source(const char* from_key, const char* from) {
   int line = env_key_line(from_key);
-  if (is_full_path(from)) {
+  PlaceFault place = place_fault(from);
+  if (place == PLACE_ABSOLUTE || place == PLACE_DRIVE) {
     add_finding(FINDING_WARNING, "source-full-path", env_label(), line,
                 "%s \"%s\" is a full path: the updater copies from there on the player's machine, "
                 "not from the medium",

@@ -1,13 +1,13 @@
-// Reading the sum list through the updater's lookup and the sources through its file opening.
+// The sum list as the updater loads it, and the sources through the updater's file opening.
 #include "medium_sums.h"
 #include <cstdio>
 #include <cstring>
 #include "named_file.h"
-#include "resource_lookup.h"
 #include "sum_list.h"
+#include "sum_list_load.h"
 #include "update_steps.h"
 
-enum { SUM_LIST_MAX = 1 << 18, CHUNK = 1 << 16 };
+enum { CHUNK = 1 << 16 };
 
 // The size and SHA-256 of the file `name` (cp932); 0, or -1 when it cannot be read whole.
 static int file_sha256(const char* name, unsigned char digest[SHA256_BYTES],
@@ -33,13 +33,9 @@ static int file_sha256(const char* name, unsigned char digest[SHA256_BYTES],
 const char* source_not_as_listed(void) {
   static UpdateSteps steps;
   static char list[SUM_LIST_MAX];
-  if (!resource_exists("UPDATE.SUM")) return nullptr;
-  FILE* stream = open_resource("UPDATE.SUM", "rb");
-  if (!stream) return nullptr;
-  long long length = resource_length();
-  size_t want = length < 0 ? 0 : length > (long long)sizeof list ? sizeof list : size_t(length);
-  size_t list_length = fread(list, 1, want, stream);
-  close_resource(stream);
+  long loaded = load_sum_list(list);
+  if (loaded < 0) return nullptr;
+  size_t list_length = size_t(loaded);
   list_update_steps(&steps);
   for (int i = 0; i < steps.count; i++) {
     const UpdateStep* step = &steps.step[i];

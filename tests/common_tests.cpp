@@ -8,6 +8,7 @@
 #include "pak_format.h"
 #include "path_split.h"
 #include "sha256.h"
+#include "sum_list.h"
 #include "sjis.h"
 
 namespace {
@@ -183,6 +184,33 @@ TEST(Sha256, NistVectorsInOnePieceAndInMany) {
   }
   unsigned char digest[SHA256_BYTES];
   EXPECT_EQ(sha256_parse_hex("12xz", digest), -1);
+}
+
+// The sum list's lines: written and found again (letter case aside, CR LF or LF); comments,
+// malformed lines and other names are not matches.
+TEST(SumList, LinesWrittenAreFoundAgain) {
+  unsigned char digest[SHA256_BYTES], found[SHA256_BYTES];
+  for (int i = 0; i < SHA256_BYTES; i++) digest[i] = (unsigned char)(i * 7 + 1);
+  char line[SUM_LINE_SIZE];
+  ASSERT_GT(sum_list_line(digest, 104, "EXTRA\\MANUAL.TXT", line), 0);
+  std::string hex(line, 64);
+  std::string list = "/ a comment " + hex + " 1 GAME.EXE\n\n" + std::string(line) +
+                     hex + " 12x DATA.PAK\n" + hex.substr(1) + " 5 SHORT.DAT\n" + hex + " 7 LF.DAT\n";
+  const struct {
+    const char* name;
+    bool listed;
+    unsigned long long size;
+  } cases[] = {{"EXTRA\\MANUAL.TXT", true, 104}, {"extra\\manual.txt", true, 104},
+               {"LF.DAT", true, 7}, {"GAME.EXE", false, 0}, {"DATA.PAK", false, 0},
+               {"SHORT.DAT", false, 0}, {"EXTRA", false, 0}};
+  for (const auto& c : cases) {
+    unsigned long long size = 0;
+    EXPECT_EQ(sum_list_find(list.data(), list.size(), c.name, found, &size) == 0, c.listed) << c.name;
+    if (c.listed) {
+      EXPECT_EQ(size, c.size) << c.name;
+      EXPECT_EQ(memcmp(found, digest, SHA256_BYTES), 0) << c.name;
+    }
+  }
 }
 
 // A directory built the way the pack tool builds it: sorted, end entry, offsets.

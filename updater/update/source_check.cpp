@@ -8,14 +8,11 @@
 #include "frame.h"
 #include "path_split.h"
 #include "progress_dialog.h"
-#include "resource_lookup.h"
 #include "sum_list.h"
+#include "sum_list_load.h"
 #include "wide_text.h"
 
-enum {
-  SUM_LIST_MAX = 1 << 18,   // bytes of UPDATE.SUM read; the list of eleven sources is far less
-  MESSAGE_SIZE = 640
-};
+enum { MESSAGE_SIZE = 640 };
 
 enum SourceVerdict { SOURCE_AS_LISTED, SOURCE_DAMAGED, SOURCE_CANCELLED };
 
@@ -60,14 +57,13 @@ static SourceVerdict check_source(const char* source, const char* list, size_t l
 }
 
 int sources_as_listed(const UpdateSteps* steps) {
-  if (!resource_exists("UPDATE.SUM")) return 1;
-  FILE* stream = open_resource("UPDATE.SUM", "rb");
-  if (!stream) return 1;
-  long long length = resource_length();
-  size_t want = length < 0 ? 0 : length > SUM_LIST_MAX ? (size_t)SUM_LIST_MAX : (size_t)length;
-  char* list = (char*)mem_alloc(want + 1);
-  size_t list_length = fread(list, 1, want, stream);
-  close_resource(stream);
+  char* list = (char*)mem_alloc(SUM_LIST_MAX);
+  long loaded = load_sum_list(list);
+  if (loaded < 0) {
+    mem_free(list);
+    return 1;
+  }
+  size_t list_length = (size_t)loaded;
   char* buffer = (char*)mem_alloc(COPY_CHUNK_BYTES);
   open_progress();
   progress_clear_cancel();
