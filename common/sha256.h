@@ -2,6 +2,7 @@
 // at a time, in a process-wide state.
 #pragma once
 #include <cstddef>
+#include <cstdio>
 
 enum {
   SHA256_BYTES = 32,
@@ -20,3 +21,7 @@ void sha256_hex(const unsigned char digest[SHA256_BYTES], char out[SHA256_HEX_SI
 // The digest of 64 hexadecimal digits (either case) at the start of `text`; 0, or -1 when
 // `text` does not start so.
 int sha256_parse_hex(const char* text, unsigned char digest[SHA256_BYTES]);
+
+// Reads the open `file` from where it stands to its end: 0 with its SHA-256 and the bytes read,
+// or -1 when it could not be read whole or the library failed.
+int sha256_stream(FILE* file, unsigned char digest[SHA256_BYTES], unsigned long long* size);

@@ -26,3 +26,17 @@ int sha256_parse_hex(const char* text, unsigned char digest[SHA256_BYTES]) {
   }
   return 0;
 }
+
+int sha256_stream(FILE* file, unsigned char digest[SHA256_BYTES], unsigned long long* size) {
+  static unsigned char chunk[1 << 16];
+  *size = 0;
+  if (sha256_begin() != 0) return -1;
+  size_t got;
+  int failed = 0;
+  while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) {
+    failed |= sha256_add(chunk, got);
+    *size += got;
+  }
+  failed |= ferror(file);
+  return sha256_end(digest) == 0 && !failed ? 0 : -1;
+}

@@ -7,27 +7,14 @@
 #include "sum_list_load.h"
 #include "update_steps.h"
 
-enum { CHUNK = 1 << 16 };
-
 // The size and SHA-256 of the file `name` (cp932); 0, or -1 when it cannot be read whole.
 static int file_sha256(const char* name, unsigned char digest[SHA256_BYTES],
                        unsigned long long* size) {
-  static unsigned char chunk[CHUNK];
   FILE* file = open_named_file(name, "rb");
-  if (!file || sha256_begin() != 0) {
-    if (file) fclose(file);
-    return -1;
-  }
-  *size = 0;
-  size_t got;
-  int failed = 0;
-  while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) {
-    failed |= sha256_add(chunk, got);
-    *size += got;
-  }
-  failed |= ferror(file);
+  if (!file) return -1;
+  int rc = sha256_stream(file, digest, size);
   fclose(file);
-  return sha256_end(digest) == 0 && !failed ? 0 : -1;
+  return rc;
 }
 
 const char* source_not_as_listed(void) {
