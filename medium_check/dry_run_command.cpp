@@ -87,7 +87,7 @@ int prepare_dry_run(FILE* err) {
 
 // Names in cp932 shown as UTF-8; bytes that are not valid cp932 fail, as the updater's file
 // calls do.
-static int strict_utf8(const char* cp932, char* out, size_t size) {
+int dry_strict_utf8(const char* cp932, char* out, size_t size) {
   char back[2048];
   int n = console_cp932_to_utf8(cp932, out, size);
   if (n < 0 || console_utf8_to_cp932(out, back, sizeof back) < 0 || strcmp(back, cp932) != 0) {
@@ -165,7 +165,7 @@ int finish_dry_run(FILE* out, int code, bool json) {
     if (json) console_write_utf8(out, ", \"dry_run\": null");
     return code;
   }
-  set_dry_to_utf8(strict_utf8);
+  set_dry_to_utf8(dry_strict_utf8);
   // The default probe opens names as the updater does: in any letter case.
   set_dry_source_probe(nullptr);
   char where[1024];

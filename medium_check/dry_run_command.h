@@ -2,6 +2,7 @@
 // "--predict FILE", the game folder scanned before the medium's folder is entered, and the
 // dry run's report and prediction after the medium's check.
 #pragma once
+#include <cstddef>
 #include <cstdio>
 
 // The options' help, appended to the program's.
@@ -23,3 +24,7 @@ int prepare_dry_run(FILE* err);
 // the steps (label, kind, source, target, outcome code, the report's line), the end, the free
 // space, and the dry run's own counts; without --game, ", \"dry_run\": null".
 int finish_dry_run(FILE* out, int code, bool json);
+
+// A cp932 name as UTF-8 for the dry run's reports (set_dry_to_utf8): -1 with `out` empty when
+// the bytes are not valid cp932, as the updater's file calls would fail on them.
+int dry_strict_utf8(const char* cp932, char* out, size_t size);

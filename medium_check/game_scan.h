@@ -9,6 +9,11 @@
 // reading each file for its hash. 0 when the folder could be read; -1 when it is no folder.
 int scan_game_folder(const char* folder);
 
+// Called after each file the scan has read, with its size (for a progress display); null
+// for none.
+typedef void (*ScanEach)(unsigned long long bytes);
+void set_scan_each(ScanEach each);
+
 // Free space on the volume that holds `folder`, in whole MiB clamped to the largest int; -1
 // when it cannot be measured.
 int game_folder_free_mib(const char* folder);

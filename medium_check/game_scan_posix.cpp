@@ -13,6 +13,9 @@
 
 enum { SCAN_DEPTH_MAX = 32, NATIVE_PATH_SIZE = 4096 };
 
+static ScanEach scan_each;
+void set_scan_each(ScanEach each) { scan_each = each; }
+
 FILE* open_utf8_file(const char* path, const char* mode) { return fopen(path, mode); }
 
 static uint64_t file_hash(const char* path) {
@@ -44,6 +47,7 @@ static void scan_into(const char* native, const char* relative, int depth) {
       attributes |= GAME_ARCHIVE;
       if (!(st.st_mode & S_IWUSR)) attributes |= GAME_READONLY;
       game_put(name, shown, attributes, (uint64_t)st.st_size, file_hash(path));
+      if (scan_each) scan_each((unsigned long long)st.st_size);
     }
   }
   closedir(dir);

@@ -15,6 +15,9 @@ enum {
       GAME_READONLY | GAME_HIDDEN | GAME_SYSTEM | GAME_FOLDER | GAME_ARCHIVE | GAME_NORMAL
 };
 
+static ScanEach scan_each;
+void set_scan_each(ScanEach each) { scan_each = each; }
+
 static int to_wide(const char* utf8, wchar_t* out, int count) {
   return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, out, count) > 0 ? 0 : -1;
 }
@@ -68,6 +71,7 @@ static void scan_into(const wchar_t* native, const char* relative, int depth) {
     } else {
       uint64_t size = ((uint64_t)found.nFileSizeHigh << 32) | found.nFileSizeLow;
       game_put(name, shown, attributes, size, file_hash(path));
+      if (scan_each) scan_each(size);
     }
     free(path);
   } while (FindNextFileW(find, &found));

@@ -16,8 +16,15 @@ bool plain_name_in_other_case(const char* path, char* found, size_t size) {
   char native[NATIVE_SIZE];
   struct stat st;
   if (posix_path(path, native, sizeof native) == 0 && stat(native, &st) == 0) return false;
-  return resolve_named_path(path, native, sizeof native, found, size) && stat(native, &st) == 0 &&
-         S_ISREG(st.st_mode);
+  if (!resolve_named_path(path, native, sizeof native, found, size) || stat(native, &st) != 0 ||
+      !S_ISREG(st.st_mode))
+    return false;
+  // Found in the same spelling (in UTF-8 on disk, as Linux writes the names): no other case.
+  for (const char *a = path, *b = found;; a++, b++) {
+    char x = *a == '/' ? '\\' : *a, y = *b == '/' ? '\\' : *b;
+    if (x != y) return true;
+    if (!x) return false;
+  }
 }
 
 bool plain_is_folder(const char* path) {

@@ -7,6 +7,7 @@
 #include "named_file.h"
 #include "path_split.h"
 #include "sjis.h"
+#include "utf8_text.h"
 
 bool resolve_named_path(const char* path, char* native, size_t native_size, char* spelled,
                         size_t spelled_size) {
@@ -23,18 +24,25 @@ bool resolve_named_path(const char* path, char* native, size_t native_size, char
     snprintf(name, sizeof name, "%.*s", int((const char*)p - part), part);
     part = (const char*)p + 1;
     if (name[0] && strcmp(name, ".") != 0) {
-      char candidate[4096], found[2 * PATH_TEXT_SIZE];
+      char candidate[4096], found[2 * PATH_TEXT_SIZE], found_cp932[2 * PATH_TEXT_SIZE];
       snprintf(candidate, sizeof candidate, "%s/%s", native, name);
       struct stat st;
       if (strcmp(name, "..") == 0 || stat(candidate, &st) == 0) {
         snprintf(found, sizeof found, "%s", name);
+        snprintf(found_cp932, sizeof found_cp932, "%s", name);
       } else {
         DIR* dir = opendir(native);
         if (!dir) return false;
         found[0] = 0;
+        // A name on disk in cp932 bytes, or in UTF-8 as Linux tools and unpackers write it.
         while (const dirent* entry = readdir(dir)) {
-          if (sjis_icompare(entry->d_name, name) == 0) {
+          char as_cp932[2 * PATH_TEXT_SIZE];
+          if (sjis_icompare(entry->d_name, name) == 0 ||
+              (utf8_to_cp932(entry->d_name, as_cp932, sizeof as_cp932) >= 0 &&
+               sjis_icompare(as_cp932, name) == 0)) {
             snprintf(found, sizeof found, "%s", entry->d_name);
+            snprintf(found_cp932, sizeof found_cp932, "%s",
+                     sjis_icompare(entry->d_name, name) == 0 ? entry->d_name : as_cp932);
             break;
           }
         }
@@ -44,7 +52,7 @@ bool resolve_named_path(const char* path, char* native, size_t native_size, char
       }
       snprintf(native, native_size, "%s", candidate);
       size_t n = strlen(spelled);
-      snprintf(spelled + n, spelled_size - n, "%s%s", n ? "\\" : "", found);
+      snprintf(spelled + n, spelled_size - n, "%s%s", n ? "\\" : "", found_cp932);
     }
     if (end) return true;
   }

@@ -1,0 +1,44 @@
+// The kept folders: two fixed tables the size of the game folder's.
+#include "game_trees.h"
+#include <cstring>
+#include "sjis.h"
+
+static struct {
+  GameEntry entry[GAME_ENTRY_MAX];
+  int count;
+  int truncated;
+} trees[TREE_COUNT];
+
+void keep_tree(GameTree tree) {
+  trees[tree].count = game_entry_count();
+  trees[tree].truncated = game_folder_truncated();
+  for (int i = 0; i < trees[tree].count; i++) trees[tree].entry[i] = *game_entry(i);
+}
+
+void restore_tree(GameTree tree) {
+  game_folder_reset();
+  for (int i = 0; i < trees[tree].count; i++) {
+    const GameEntry* e = &trees[tree].entry[i];
+    game_put(e->name, e->shown, e->attributes, e->size, e->hash);
+  }
+}
+
+int tree_count(GameTree tree) { return trees[tree].count; }
+const GameEntry* tree_entry(GameTree tree, int index) { return &trees[tree].entry[index]; }
+int tree_truncated(GameTree tree) { return trees[tree].truncated; }
+
+int tree_find_name(GameTree tree, const char* name) {
+  if (!name[0]) return -1;
+  for (int i = 0; i < trees[tree].count; i++)
+    if (trees[tree].entry[i].name[0] && sjis_icompare(trees[tree].entry[i].name, name) == 0)
+      return i;
+  return -1;
+}
+
+int tree_find(GameTree tree, const GameEntry* entry) {
+  if (entry->name[0]) return tree_find_name(tree, entry->name);
+  for (int i = 0; i < trees[tree].count; i++)
+    if (!trees[tree].entry[i].name[0] && strcmp(trees[tree].entry[i].shown, entry->shown) == 0)
+      return i;
+  return -1;
+}
