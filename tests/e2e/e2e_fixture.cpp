@@ -84,8 +84,7 @@ void EndToEnd::write_splash(const std::string& where) {
   write_file(where + "\\update.itw", record + "DATA");
 }
 
-// Runs `command_line` in `directory` and returns its exit code (-1 when it did not start).
-static int run_program(const std::wstring& command_line, const std::string& directory) {
+int run_program(const std::wstring& command_line, const std::string& directory) {
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   quiet_startup(&startup);

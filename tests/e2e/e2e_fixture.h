@@ -18,6 +18,10 @@ typedef std::vector<std::string> Seen;
 // The Windows path (through Wine's drive Z:) of a program the build made at `unix_path`.
 std::wstring built_program(const char* unix_path);
 
+// Runs `command_line` in `directory` (cp932) and returns its exit code (-1 when it did not
+// start).
+int run_program(const std::wstring& command_line, const std::string& directory);
+
 enum { E2E_BOX_MS = 30000, E2E_EXIT_MS = 60000 };
 
 class EndToEnd : public ::testing::Test {
