@@ -210,7 +210,15 @@ static int write_values(PlannedFile* f, const char* key, const char* target_key)
              e->shown, line_key, e->shown, PLAN_LINE_MAX);
     rc = -1;
   }
-  if (f->change == PLAN_DELETED) return rc;
+  if (f->change == PLAN_DELETED) {
+    size_t n = strlen(e->name);
+    if (n >= 4 && sjis_icompare(e->name + n - 4, ".SAV") == 0)
+      add_note(NOTE_WARNING, "deletes-save",
+               "%s is deleted: it looks like a player's save or configuration file, which the "
+               "old folder should not hold (make OLD_GAME from a clean installation)",
+               e->shown);
+    return rc;
+  }
   snprintf(f->source, sizeof f->source, "%s\\%s", PLAN_SOURCE_FOLDER, value);
   if (rc == 0 && strlen(key) + 1 + strlen(f->source) > PLAN_LINE_MAX) {
     add_note(NOTE_ERROR, "name-too-long",

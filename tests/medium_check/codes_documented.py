@@ -1,5 +1,5 @@
 """Every kind of finding the tools have is in the README's table of codes: the codes of
-medium-check's findings, pak test's faults and the dry run's step outcomes, read from the
+medium-check's findings, medium-make's notes, pak test's faults and the dry run's step outcomes, read from the
 sources, each written as `code` in the README. Prints the missing ones; exit 1 when any."""
 import glob
 import os
@@ -15,6 +15,7 @@ def source(pattern):
 
 
 codes = set(re.findall(r'add_finding\(\s*[^,]+,\s*"([a-z0-9-]+)"', source("medium_check/*.cpp")))
+codes |= set(re.findall(r'add_note\(\s*[^,]+,\s*"([a-z0-9-]+)"', source("medium_make/*.cpp")))
 pak = source("pak/pak_check.cpp")
 codes |= set(re.findall(r'\bfault\(\s*"([a-z-]+)"', pak))
 codes |= set(re.findall(r'\bfault\([^;]*\?\s*"([a-z-]+)"\s*:\s*"([a-z-]+)"', pak)[0])
