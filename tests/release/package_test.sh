@@ -46,11 +46,11 @@ if [ -f "$zip_a" ] && [ -f "$zip_b" ]; then
   present=$(cd "$unpacked/$top" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort)
   [ "$listed" = "$present" ] || fail "SHA256SUMS does not list every file"
   machine() { python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(); print("%04x" % struct.unpack_from("<H", d, struct.unpack_from("<I", d, 60)[0] + 4)[0])' "$1"; }
-  for exe in updater.exe GLEANER.exe pak.exe medium-check.exe; do
+  for exe in updater.exe GLEANER.exe pak.exe medium-check.exe medium-make.exe; do
     [ "$(machine "$unpacked/$top/$exe")" = 014c ] || fail "$exe at the top is not 32-bit"
     [ "$(machine "$unpacked/$top/x64/$exe")" = 8664 ] || fail "x64/$exe is not 64-bit"
   done
-  for tool in gleaner pak medium-check; do
+  for tool in gleaner pak medium-check medium-make; do
     [ -x "$unpacked/$top/$tool" ] || fail "the Linux $tool is missing or not executable"
   done
   [ -f "$unpacked/$top/sample/UPDATE.ENV" ] || fail "the sample is missing"
