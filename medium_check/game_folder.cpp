@@ -6,23 +6,58 @@
 #include <cstring>
 #include "sjis.h"
 
+// The hash of a name as sjis_icompare sees it: "a"-"z" folded, a double-byte character by its
+// upper-case code, a lone lead byte at the end dropped.
+static uint32_t folded_hash(const char* name) {
+  uint32_t hash = 2166136261u;
+  for (const unsigned char* p = (const unsigned char*)name; *p; p++) {
+    unsigned code = *p;
+    if (is_sjis_lead_byte(*p)) {
+      if (!p[1]) break;
+      code = sjis_upper_double(uint16_t(p[0] << 8 | p[1])) + 0x10000u;
+      p++;
+    } else if (code >= 'A' && code <= 'Z') {
+      code += 'a' - 'A';
+    }
+    hash = (hash ^ code) * 16777619u;
+  }
+  return hash;
+}
+
+void name_index_clear(NameIndex* index) { memset(index->slot, 0, sizeof index->slot); }
+
+void name_index_add(NameIndex* index, const char* name, int at) {
+  uint32_t h = folded_hash(name) & (NAME_INDEX_SIZE - 1);
+  while (index->slot[h]) h = (h + 1) & (NAME_INDEX_SIZE - 1);
+  index->slot[h] = at + 1;
+}
+
+int name_index_find(const NameIndex* index, const GameEntry* entries, const char* name) {
+  if (!name[0]) return -1;
+  for (uint32_t h = folded_hash(name) & (NAME_INDEX_SIZE - 1); index->slot[h];
+       h = (h + 1) & (NAME_INDEX_SIZE - 1)) {
+    int at = index->slot[h] - 1;
+    if (sjis_icompare(entries[at].name, name) == 0) return at;
+  }
+  return -1;
+}
+
 static struct {
   GameEntry entry[GAME_ENTRY_MAX];
   int count;
   int truncated;  // 1 once an entry did not fit
+  NameIndex index;  // the entries with a name
 } game;
 
 void game_folder_reset(void) {
   game.count = 0;
   game.truncated = 0;
+  name_index_clear(&game.index);
 }
 
 GameEntry* game_find(const char* name) {
-  if (!name[0]) return nullptr;
-  for (int i = 0; i < game.count; i++)
-    if (game.entry[i].name[0] && sjis_icompare(game.entry[i].name, name) == 0)
-      return &game.entry[i];
-  return nullptr;
+  int at = name_index_find(&game.index, game.entry, name);
+  return at >= 0 ? &game.entry[at] : nullptr;
 }
 
 int game_put(const char* name, const char* shown, uint32_t attributes, uint64_t size,
@@ -33,7 +68,9 @@ int game_put(const char* name, const char* shown, uint32_t attributes, uint64_t 
       game.truncated = 1;
       return 1;
     }
-    entry = &game.entry[game.count++];
+    entry = &game.entry[game.count];
+    if (name[0]) name_index_add(&game.index, name, game.count);
+    game.count++;
   }
   snprintf(entry->name, sizeof entry->name, "%s", name);
   snprintf(entry->shown, sizeof entry->shown, "%s", shown);
@@ -50,6 +87,9 @@ void game_remove(const char* name) {
   memmove(&game.entry[index], &game.entry[index + 1],
           (size_t)(game.count - index - 1) * sizeof(GameEntry));
   game.count--;
+  name_index_clear(&game.index);  // the entries after it moved: index them anew
+  for (int i = 0; i < game.count; i++)
+    if (game.entry[i].name[0]) name_index_add(&game.index, game.entry[i].name, i);
 }
 
 int game_entry_count(void) { return game.count; }

@@ -30,6 +30,18 @@ struct GameEntry {
   uint64_t hash;               // content_hash of a file's bytes, 0 for a folder
 };
 
+// An index of entries by name (cp932, letter case aside), so that a lookup does not walk the
+// whole table: open addressing over the folded name's hash.
+enum { NAME_INDEX_SIZE = 2 * GAME_ENTRY_MAX };  // a power of two, twice the entries
+struct NameIndex {
+  int slot[NAME_INDEX_SIZE];  // entry index + 1; 0 for a free slot
+};
+void name_index_clear(NameIndex* index);
+// Adds entry `at` named `name` (not empty); the entry must not be in the index yet.
+void name_index_add(NameIndex* index, const char* name, int at);
+// The index of the entry of `entries` named `name`, or -1.
+int name_index_find(const NameIndex* index, const GameEntry* entries, const char* name);
+
 // Empties the table.
 void game_folder_reset(void);
 

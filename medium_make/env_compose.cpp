@@ -146,7 +146,7 @@ long compose_env(const char* base, size_t length, const MakePlan* plan, char* ou
   fits &= append(out, &used, "/ The files that changed, written by medium-make\r\n");
   for (int i = 0; i < plan->copies; i++) {
     const PlannedFile* f = &plan->copy[i];
-    char text[2 * PLAN_VALUE_SIZE + 40];
+    char text[1024];
     snprintf(text, sizeof text, "%s %s\r\n%s %s\r\n", f->key, f->source, f->target_key, f->target);
     fits &= append(out, &used, text);
   }

@@ -1,18 +1,22 @@
 // The kept folders: two fixed tables the size of the game folder's.
 #include "game_trees.h"
 #include <cstring>
-#include "sjis.h"
 
 static struct {
   GameEntry entry[GAME_ENTRY_MAX];
   int count;
   int truncated;
+  NameIndex index;
 } trees[TREE_COUNT];
 
 void keep_tree(GameTree tree) {
   trees[tree].count = game_entry_count();
   trees[tree].truncated = game_folder_truncated();
-  for (int i = 0; i < trees[tree].count; i++) trees[tree].entry[i] = *game_entry(i);
+  name_index_clear(&trees[tree].index);
+  for (int i = 0; i < trees[tree].count; i++) {
+    trees[tree].entry[i] = *game_entry(i);
+    if (trees[tree].entry[i].name[0]) name_index_add(&trees[tree].index, trees[tree].entry[i].name, i);
+  }
 }
 
 void restore_tree(GameTree tree) {
@@ -28,11 +32,7 @@ const GameEntry* tree_entry(GameTree tree, int index) { return &trees[tree].entr
 int tree_truncated(GameTree tree) { return trees[tree].truncated; }
 
 int tree_find_name(GameTree tree, const char* name) {
-  if (!name[0]) return -1;
-  for (int i = 0; i < trees[tree].count; i++)
-    if (trees[tree].entry[i].name[0] && sjis_icompare(trees[tree].entry[i].name, name) == 0)
-      return i;
-  return -1;
+  return name_index_find(&trees[tree].index, trees[tree].entry, name);
 }
 
 int tree_find(GameTree tree, const GameEntry* entry) {

@@ -132,7 +132,7 @@ static bool find_updater(char* out) {
     snprintf(out, PATH_SIZE, "%.*s/updater.exe", int(n - 4) & 0xFFF, folder);
     if (disk_kind(out) == DISK_OTHER) return true;
   }
-  snprintf(out, PATH_SIZE, "%s/updater.exe", folder);
+  snprintf(out, PATH_SIZE, "%.4000s/updater.exe", folder);
   return disk_kind(out) == DISK_OTHER;
 }
 
