@@ -264,3 +264,36 @@ INSTANTIATE_TEST_SUITE_P(Folders, DryRunCase, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<DryCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The table finds names as Windows does, through its index: ASCII and full-width letters in
+// either case, the same entry after others were removed, and none for a name not there.
+TEST(GameFolder, FindsNamesInAnyCaseThroughRemovalsAndAFullTable) {
+  game_folder_reset();
+  const char* const names[] = {"DATA\\Ａｂｃ.DAT", "data\\map.pak", "表示.DAT", "x"};
+  for (const char* name : names) ASSERT_EQ(0, game_put(name, name, A, 1, 1));
+  EXPECT_EQ(game_find("data\\ａＢｃ.dat"), game_find("DATA\\Ａｂｃ.DAT"));
+  EXPECT_STREQ("data\\map.pak", game_find("DATA\\MAP.PAK")->name);
+  EXPECT_EQ(nullptr, game_find("DATA\\MAP.PA"));
+  EXPECT_EQ(nullptr, game_find(""));
+  game_remove("DATA\\ＡＢＣ.DAT");
+  EXPECT_EQ(nullptr, game_find("data\\abc.dat"));
+  EXPECT_EQ(nullptr, game_find("data\\ａｂｃ.dat"));
+  ASSERT_NE(nullptr, game_find("表示.dat"));
+  EXPECT_STREQ("x", game_find("X")->name);
+  EXPECT_EQ(3, game_entry_count());
+
+  game_folder_reset();
+  char name[32];
+  for (int i = 0; i < GAME_ENTRY_MAX; i++) {
+    snprintf(name, sizeof name, "F%05d.DAT", i);
+    ASSERT_EQ(0, game_put(name, name, A, 1, 1));
+  }
+  EXPECT_EQ(1, game_put("ONE.MORE", "ONE.MORE", A, 1, 1));
+  EXPECT_EQ(0, game_put("f04095.dat", "f04095.dat", A, 2, 2));  // replaces, fits
+  EXPECT_EQ(2u, game_find("F04095.DAT")->size);
+  EXPECT_EQ(1, game_folder_truncated());
+}
+
+}  // namespace
