@@ -1,4 +1,5 @@
-// The progress lines and the bar, redrawn at most every 1/64 of the way.
+// The progress lines and the bar, redrawn at most every 1/64 of the way (without a total,
+// the counts every 64 files).
 #include "make_progress.h"
 #include <cstring>
 #include "console_text.h"
@@ -32,10 +33,20 @@ void progress_start(const char* what, uint64_t total_bytes) {
 
 static void draw(void) {
   enum { WIDTH = 30 };
-  int step = progress.total ? int(progress.done * 64 / progress.total) : 0;
+  char bar[WIDTH + 1], line[160], shown[32];
+  if (!progress.total) {  // no total known: the counts, every 64 files
+    if (progress.files % 64 != 0) return;
+    snprintf(line, sizeof line, "\r%s: %llu files, %s ", progress.what,
+             (unsigned long long)progress.files, progress_bytes(progress.done, shown));
+    console_write_utf8(progress.stream, line);
+    fflush(progress.stream);
+    progress.drawn = 1;
+    return;
+  }
+  if (progress.done > progress.total) progress.total = progress.done;  // files beyond the sources
+  int step = int(progress.done * 64 / progress.total);
   if (step == progress.last_step) return;
   progress.last_step = step;
-  char bar[WIDTH + 1], line[160], shown[32];
   int filled = progress.total ? int(progress.done * WIDTH / progress.total) : 0;
   for (int i = 0; i < WIDTH; i++) bar[i] = i < filled ? '#' : '.';
   bar[WIDTH] = 0;
@@ -50,7 +61,7 @@ static void draw(void) {
 void progress_add(uint64_t bytes, int file) {
   progress.done += bytes;
   progress.files += unsigned(file);
-  if (progress.stream && progress.bar && progress.total) draw();
+  if (progress.stream && progress.bar) draw();
 }
 
 void progress_end(const char* summary) {

@@ -33,7 +33,7 @@ static const char HELP[] =
     "that the updater checks before it changes anything, and update.bmp (--splash) and\n"
     "update.itw (--itw), by default the files of those names beside BASE.ENV; updater.exe\n"
     "(--updater, else the one beside this program); the read-me (--readme) under BASE.ENV's\n"
-    "README name, or ReadMe.txt.\n"
+    "README name, or ReadMe.txt (by default that file beside BASE.ENV).\n"
     "\n"
     "The medium is written beside MEDIUM first and proven there: medium-check's checks, then\n"
     "the update simulated on OLD_GAME, whose result must equal NEW_GAME by names, sizes and\n"
@@ -150,17 +150,18 @@ static const char* beside_env(const char* name, const char* upper, char* out) {
   return nullptr;
 }
 
-static GameTree g_scanning;
 static void scanned_one(unsigned long long bytes) { progress_add(bytes, 1); }
 
 // Scans a game folder into `tree`; 0, or -1 after a message.
 static int scan_tree(const char* folder, GameTree tree, FILE* err) {
-  g_scanning = tree;
   progress_start(tree == TREE_OLD ? "scan OLD" : "scan NEW", 0);
   set_scan_each(scanned_one);
   int rc = scan_game_folder(folder);
   set_scan_each(nullptr);
-  if (rc != 0) return usage(err, "not a folder: ", folder) ? -1 : -1;
+  if (rc != 0) {
+    usage(err, "not a folder: ", folder);
+    return -1;
+  }
   keep_tree(tree);
   int files = 0, folders = 0;
   unsigned long long bytes = 0;
@@ -372,6 +373,8 @@ int medium_make_run(int argc, char** argv, FILE* out, FILE* err) {
   if (base_env_readme(options.env ? base : nullptr, size_t(base_length), readme_cp932) == 0 &&
       console_cp932_to_utf8(readme_cp932, readme_name, sizeof readme_name) < 0)
     snprintf(readme_name, sizeof readme_name, "ReadMe.txt");
+  static char readme_beside[PATH_SIZE];
+  if (!options.readme) options.readme = beside_env(readme_name, readme_name, readme_beside);
   char staging[PATH_SIZE];
   sibling(staging, "~making");
   disk_remove_tree(staging);
