@@ -405,7 +405,11 @@ int medium_make_run(int argc, char** argv, FILE* out, FILE* err) {
   progress_end(summary);
   if (proved == 1) {
     add_note(NOTE_ERROR, "proof-failed",
-             "the medium does not prove sound (see the proof above); nothing is kept");
+             "the medium does not prove sound (%d medium-check errors, the update %s, %d "
+             "differences from NEW_GAME); nothing is kept",
+             proof.check_errors,
+             proof.end == DRY_END_MINIOK ? "ends with MINIOK" : "does not end with MINIOK",
+             proof.differences);
     disk_remove_tree(staging);
     return finish(out, &plan, true, &proof, true, false);
   }
