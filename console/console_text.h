@@ -30,3 +30,10 @@ void console_print(FILE* stream, const char* format, ...) __attribute__((format(
 // cp932 become U+FFFD. console_write_json_utf8 takes UTF-8 text.
 void console_write_json_string(FILE* stream, const char* cp932);
 void console_write_json_utf8(FILE* stream, const char* utf8);
+
+#ifdef _WIN32
+// The program's UTF-16 arguments as UTF-8 texts (a null-terminated array that lives as long as
+// the program), for the tools that keep paths in UTF-8 and turn them back into UTF-16 at the
+// system's calls. Null when memory runs out.
+char** console_utf8_arguments(int argc, wchar_t** argv);
+#endif

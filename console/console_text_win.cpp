@@ -2,6 +2,7 @@
 // gets UTF-16 through WriteConsoleW (whatever its code page), a file or pipe gets UTF-8.
 #include <windows.h>
 #include <io.h>
+#include <cstdlib>
 #include <cstring>
 #include "console_text.h"
 #include "frame.h"
@@ -73,4 +74,16 @@ void console_write_utf8(FILE* stream, const char* utf8) {
   DWORD written;
   WriteConsoleW(handle, wide, DWORD(count - 1), &written, nullptr);
   mem_free(wide);
+}
+
+char** console_utf8_arguments(int argc, wchar_t** argv) {
+  char** args = static_cast<char**>(calloc(size_t(argc) + 1, sizeof(char*)));
+  if (!args) return nullptr;
+  for (int i = 0; i < argc; ++i) {
+    int size = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
+    args[i] = static_cast<char*>(calloc(size_t(size > 0 ? size : 1), 1));
+    if (!args[i]) return nullptr;
+    if (size > 0) WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, args[i], size, nullptr, nullptr);
+  }
+  return args;
 }

@@ -13,6 +13,23 @@ i386_route() {
   fi
 }
 
+# For a script that runs Windows programs, called first with the script's own path and
+# arguments: alone, it runs the script again in an Xvfb of its own with a persistent
+# wineserver that ends with it; inside scripts/test's Wine session (KIT_WINE_SESSION set) it
+# does nothing.
+own_wine_session() {
+  if [ -z "${KIT_WINE_SESSION:-}" ]; then
+    export KIT_WINE_SESSION=own
+    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$@"
+  fi
+  if [ "$KIT_WINE_SESSION" = own ]; then
+    "$kit_root/scripts/wine-run" cmd /c exit </dev/null >/dev/null 2>&1 || true  # makes the prefix if needed
+    /usr/lib/wine/wineserver -k 2>/dev/null || true
+    /usr/lib/wine/wineserver -p 60
+    "$kit_root/scripts/wine-run" cmd /c exit </dev/null >/dev/null 2>&1 || true  # starts Wine's helpers
+  fi
+}
+
 # A step's heading in the output.
 step() { printf '\n======== %s ========\n' "$*"; }
 

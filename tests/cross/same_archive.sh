@@ -14,17 +14,8 @@ wine_run=$here/scripts/wine-run
 [ "$preset" != win32 ] || wine_run=$here/scripts/wine-run32
 
 # Alone, this script makes its own Wine session (scripts/test runs it inside its own).
-if [ -z "${KIT_WINE_SESSION:-}" ]; then
-  export KIT_WINE_SESSION=own
-  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
-fi
-if [ "$KIT_WINE_SESSION" = own ]; then
-  "$here/scripts/wine-run" cmd /c exit </dev/null >/dev/null 2>&1 || true  # makes the prefix if needed
-  /usr/lib/wine/wineserver -k 2>/dev/null || true
-  /usr/lib/wine/wineserver -p 60
-  trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
-  "$here/scripts/wine-run" cmd /c exit </dev/null >/dev/null 2>&1 || true  # starts Wine's helpers
-fi
+. "$here/scripts/lib.sh"
+own_wine_session "$0" "$@"
 
 fail() { echo "same_archive: $*"; echo "FAIL"; exit 1; }
 for tool in "$linux_tool" "$windows_tool"; do [ -f "$tool" ] || fail "missing $tool (build it first)"; done
