@@ -22,5 +22,11 @@ int disk_enter(const char* path);
 int disk_current(char* out, size_t size);
 // The folder of the running program in `out`. 0 or -1.
 int disk_program_folder(char* out, size_t size);
+// The full path of `path` (which need not exist; its folder must), with the system's
+// separator, in `out`. 0 or -1.
+int disk_full_path(const char* path, char* out, size_t size);
+// 1 when the full paths `a` and `b` are the same or one lies inside the other (letter case
+// aside on Windows).
+int disk_paths_nest(const char* a, const char* b);
 // 1 when `stream` is a terminal (a console window on Windows).
 int disk_is_terminal(FILE* stream);

@@ -2,7 +2,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include "make_disk.h"
 
@@ -88,3 +90,24 @@ int disk_program_folder(char* out, size_t size) {
 }
 
 int disk_is_terminal(FILE* stream) { return isatty(fileno(stream)); }
+
+int disk_full_path(const char* path, char* out, size_t size) {
+  char p[NATIVE_PATH_SIZE], folder[PATH_MAX];
+  if (native(path, p) != 0) return -1;
+  size_t n = strlen(p);
+  while (n > 1 && p[n - 1] == '/') p[--n] = 0;
+  char* slash = strrchr(p, '/');
+  const char* last = slash ? slash + 1 : p;
+  if (slash == p) snprintf(folder, sizeof folder, "/");
+  else if (slash) *slash = 0;
+  if (!realpath(slash ? (slash == p ? "/" : p) : ".", folder)) return -1;
+  if (!*last || strcmp(last, ".") == 0) return snprintf(out, size, "%s", folder) < int(size) ? 0 : -1;
+  return snprintf(out, size, "%s%s%s", folder, strcmp(folder, "/") ? "/" : "", last) < int(size) ? 0 : -1;
+}
+
+int disk_paths_nest(const char* a, const char* b) {
+  size_t na = strlen(a), nb = strlen(b), n = na < nb ? na : nb;
+  if (strncmp(a, b, n) != 0) return 0;
+  const char* longer = na < nb ? b : a;
+  return na == nb || longer[n] == '/' || (n == 1 && a[0] == '/');
+}

@@ -111,3 +111,21 @@ int disk_program_folder(char* out, size_t size) {
 }
 
 int disk_is_terminal(FILE* stream) { return _isatty(_fileno(stream)) != 0; }
+
+int disk_full_path(const char* path, char* out, size_t size) {
+  static wchar_t p[WIDE_PATH_SIZE], full[WIDE_PATH_SIZE];
+  if (wide(path, p) != 0) return -1;
+  DWORD n = GetFullPathNameW(p, WIDE_PATH_SIZE, full, nullptr);
+  if (n == 0 || n >= WIDE_PATH_SIZE) return -1;
+  while (n > 3 && full[n - 1] == L'\\') full[--n] = 0;
+  return to_utf8(full, out, size);
+}
+
+int disk_paths_nest(const char* a, const char* b) {
+  static wchar_t wa[WIDE_PATH_SIZE], wb[WIDE_PATH_SIZE];
+  if (wide(a, wa) != 0 || wide(b, wb) != 0) return 0;
+  size_t na = wcslen(wa), nb = wcslen(wb), n = na < nb ? na : nb;
+  if (CompareStringOrdinal(wa, int(n), wb, int(n), TRUE) != CSTR_EQUAL) return 0;
+  const wchar_t* longer = na < nb ? wb : wa;
+  return na == nb || longer[n] == L'\\' || (n && longer[n - 1] == L'\\');
+}

@@ -318,6 +318,16 @@ int medium_make_run(int argc, char** argv, FILE* out, FILE* err) {
   ProveResult proof;
   memset(&proof, 0, sizeof proof);
 
+  // The medium is made beside MEDIUM and may replace it: it must not lie in a game folder,
+  // nor hold one.
+  for (const char* game : {options.old_game, options.new_game}) {
+    static char medium_path[PATH_SIZE], game_path[PATH_SIZE];
+    if (disk_full_path(game, game_path, sizeof game_path) != 0) return usage(err, "not a folder: ", game);
+    if (disk_full_path(options.medium, medium_path, sizeof medium_path) != 0)
+      return usage(err, "MEDIUM's folder does not exist: ", options.medium);
+    if (disk_paths_nest(medium_path, game_path))
+      return usage(err, "MEDIUM must lie outside the game folders and hold neither: ", options.medium);
+  }
   DiskKind medium_kind = disk_kind(options.medium);
   if (medium_kind == DISK_OTHER) return usage(err, "MEDIUM is a file: ", options.medium);
   if (medium_kind == DISK_FOLDER) {

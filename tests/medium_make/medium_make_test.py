@@ -32,9 +32,10 @@ OLD = {"GAME.EXE": "MZ old", "DATA/A.DAT": "a" * 100, "DATA/B.DAT": "b", "Data.p
        "GONE.TXT": "gone"}
 
 
-def case(name, old, new, code, notes=(), args=(), base=BASE, check=None, medium=None):
+def case(name, old, new, code, notes=(), args=(), base=BASE, check=None, medium=None,
+         medium_path="medium"):
     return dict(name=name, old=old, new=new, code=code, notes=notes, args=list(args), base=base,
-                check=check, medium=medium)
+                check=check, medium=medium, medium_path=medium_path)
 
 
 def changes(result):
@@ -88,6 +89,10 @@ CASES = [
          medium={"NOTES.TXT": "mine"}),
     case("--force replaces only a medium", OLD, {**OLD, "GAME.EXE": "MZ 2"}, 3,
          args=["--force"], medium={"NOTES.TXT": "mine"}),
+    case("MEDIUM inside a game folder", OLD, {**OLD, "GAME.EXE": "MZ 2"}, 3,
+         args=["--force"], medium_path="new/MEDIUM"),
+    case("MEDIUM holding the game folders", OLD, {**OLD, "GAME.EXE": "MZ 2"}, 3,
+         args=["--force"], medium_path="."),
     case("--force replaces a medium", OLD, {**OLD, "GAME.EXE": "MZ 2"}, 0, args=["--force"],
          medium={"updater.exe": "MZ", "OLD.TXT": "old medium"}),
 ]
@@ -111,7 +116,7 @@ def run(c, folder):
     if c["medium"] is not None:
         game(os.path.join(folder, "medium"), c["medium"])
     before = sorted(os.listdir(os.path.join(folder, "medium"))) if c["medium"] else None
-    command = emulator + [program, "old", "new", "medium", "--env", "prep/BASE.ENV", "--readme",
+    command = emulator + [program, "old", "new", c["medium_path"], "--env", "prep/BASE.ENV", "--readme",
                           "prep/ReadMe.txt", "--updater", "prep/updater.exe", "--json"] + c["args"]
     done = subprocess.run(command, cwd=folder, capture_output=True)
     problems = []
@@ -122,6 +127,8 @@ def run(c, folder):
     if leftovers:
         problems.append("left beside MEDIUM: %s" % leftovers)
     if c["code"] == 3:
+        if c["medium_path"] != "medium" and sorted(os.listdir(folder)) != ["new", "old", "prep"]:
+            problems.append("the folder changed: %s" % sorted(os.listdir(folder)))
         after = sorted(os.listdir(os.path.join(folder, "medium"))) if made else None
         if after != before:
             problems.append("MEDIUM changed: %s" % after)
