@@ -7,7 +7,7 @@
 #include <cstdio>
 
 enum {
-  GAME_ENTRY_MAX = 4096,  // files and folders kept; a larger folder is marked truncated
+  GAME_ENTRY_MAX = 16384,  // files and folders kept; a larger folder is marked truncated
   GAME_NAME_SIZE = 800    // a path below the folder: 259 UTF-16 units as UTF-8, and more
 };
 
