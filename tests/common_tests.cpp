@@ -187,7 +187,7 @@ TEST(Sha256, NistVectorsInOnePieceAndInMany) {
 }
 
 // The sum list's lines: written and found again (letter case aside, CR LF or LF); comments,
-// malformed lines and other names are not matches.
+// malformed lines and other names are not matches, and the malformed ones are told.
 TEST(SumList, LinesWrittenAreFoundAgain) {
   unsigned char digest[SHA256_BYTES], found[SHA256_BYTES];
   for (int i = 0; i < SHA256_BYTES; i++) digest[i] = (unsigned char)(i * 7 + 1);
@@ -211,6 +211,17 @@ TEST(SumList, LinesWrittenAreFoundAgain) {
       EXPECT_EQ(memcmp(found, digest, SHA256_BYTES), 0) << c.name;
     }
   }
+  // The lines passed over are told by number, past comments and empty lines; so is one too
+  // long for a line of the list.
+  list += hex + " 9 " + std::string(SUM_LINE_SIZE, 'N') + "\r\n";
+  int unreadable[4] = {};
+  size_t at = 0;
+  int line_number = 0;
+  for (int& next : unreadable) next = sum_list_next_unreadable(list.data(), list.size(), &at, &line_number);
+  EXPECT_EQ(unreadable[0], 4);
+  EXPECT_EQ(unreadable[1], 5);
+  EXPECT_EQ(unreadable[2], 7);
+  EXPECT_EQ(unreadable[3], 0);
 }
 
 // A directory built the way the pack tool builds it: sorted, end entry, offsets.
