@@ -11,6 +11,7 @@
 #include "install_record.h"
 #include "medium_files.h"
 #include "medium_source.h"
+#include "medium_sums.h"
 #include "resource_sources.h"
 #include "text_number.h"
 #include "updater_keys.h"
@@ -32,6 +33,7 @@ int check_medium(void) {
   if (g_check.env_found && !env_unreadable()) {
     check_pairs();
     check_plain_files();
+    check_sum_list();
   }
   check_splash_files();
   check_splash_bitmap();

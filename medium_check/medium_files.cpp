@@ -6,6 +6,7 @@
 #include "env_table.h"
 #include "findings.h"
 #include "medium_source.h"
+#include "medium_sums.h"
 #include "named_file.h"
 #include "path_split.h"
 #include "plain_name.h"
@@ -206,8 +207,9 @@ void check_pairs(void) {
   check_deletion_name("DELSAVE", "SAVENAME", "the updater deletes NULL00.SAV to NULL10.SAV");
 }
 
-// The copy's source, a plain file beside the updater.
-static void check_copy_source(const char* from_key, const char* from) {
+// The copy's source, a plain file beside the updater. With a sum list the updater finds a
+// missing source in its check before the first copy, and stops there.
+static void check_copy_source(const char* from_key, const char* from, bool sum_list) {
   int line = env_key_line(from_key);
   PlaceFault place = place_fault(from);
   if (place == PLACE_ABSOLUTE || place == PLACE_DRIVE) {
@@ -228,19 +230,26 @@ static void check_copy_source(const char* from_key, const char* from) {
   if (plain_file_exists(from)) return;
   if (plain_is_folder(from)) {
     add_finding(FINDING_ERROR, "source-is-folder", env_label(), line,
-                "%s \"%s\" is a folder on the medium, not a file: the copy fails and the update "
-                "ends as failed",
-                from_key, from);
+                "%s \"%s\" is a folder on the medium, not a file: %s", from_key, from,
+                sum_list ? "the updater's check against UPDATE.SUM stops the update before any change"
+                         : "the copy fails and the update ends as failed");
     return;
   }
   char where[LABEL_SIZE];
   bool packed = resource_label(from, where, sizeof where) && strcmp(where, from) != 0;
-  add_finding(
-      FINDING_ERROR, "source-missing", env_label(), line,
-      "%s \"%s\" is not on the medium: the copy fails (\"ファイル[ %s ]のコピーに失敗しました\") "
-      "and the update ends as failed%s%s%s",
-      from_key, from, from, packed ? "; it is in " : "", packed ? where : "",
-      packed ? ", but copies read plain files beside the updater" : "");
+  char outcome[LABEL_SIZE + 100];
+  if (sum_list)
+    snprintf(outcome, sizeof outcome,
+             "the updater's check against UPDATE.SUM stops the update before any change "
+             "(\"ファイル[ %s ]が見つからないか、壊れています。\")", from);
+  else
+    snprintf(outcome, sizeof outcome,
+             "the copy fails (\"ファイル[ %s ]のコピーに失敗しました\") and the update ends as failed",
+             from);
+  add_finding(FINDING_ERROR, "source-missing", env_label(), line,
+              "%s \"%s\" is not on the medium: %s%s%s%s", from_key, from, outcome,
+              packed ? "; it is in " : "", packed ? where : "",
+              packed ? ", but copies read plain files beside the updater" : "");
 }
 
 // The key whose value names the step's file in the game folder: a copy's target key, else
@@ -286,8 +295,10 @@ void check_plain_files(void) {
                 "the update copies nothing and deletes nothing: the player is told it succeeded "
                 "and nothing changes");
   }
+  bool sum_list = medium_has_sum_list();
   for (int i = 0; i < steps.count; ++i) {
-    if (steps.step[i].kind == STEP_COPY) check_copy_source(steps.step[i].key, steps.step[i].source);
+    if (steps.step[i].kind == STEP_COPY)
+      check_copy_source(steps.step[i].key, steps.step[i].source, sum_list);
     // The eleven save files of one SAVENAME share their fault: said once.
     if (i == 0 || strcmp(steps.step[i - 1].key, steps.step[i].key) != 0)
       check_target_name(&steps.step[i]);

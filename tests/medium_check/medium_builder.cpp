@@ -1,5 +1,8 @@
 // Builders of the test media.
 #include "medium_builder.h"
+#include "sum_list.h"
+
+const char kNewData[] = "new data";
 
 const char kSoundEnv[] =
     "/ a sound update\n"
@@ -53,10 +56,21 @@ std::string itw_file(void) {
   return record + "ITW!";
 }
 
+std::string sum_line(const std::string& name, const std::string& data) {
+  unsigned char digest[SHA256_BYTES];
+  EXPECT_EQ(0, sha256_begin());
+  EXPECT_EQ(0, sha256_add(data.data(), data.size()));
+  EXPECT_EQ(0, sha256_end(digest));
+  char line[SUM_LINE_SIZE];
+  EXPECT_GT(sum_list_line(digest, data.size(), name.c_str(), line), 0) << name;
+  return line;
+}
+
 MediumParts sound_medium(void) {
   MediumParts parts;
   parts.env = kSoundEnv;
   parts.bmp = bmp_picture(BmpShape());
+  parts.sums = "/ the sources\r\n" + sum_line("NEW.DAT", kNewData);
   return parts;
 }
 
@@ -66,11 +80,12 @@ void write_medium(const MediumParts& parts) {
   else if (parts.with_env) members.push_back({"UPDATE.ENV", parts.env});
   if (parts.with_bmp) members.push_back({"update.bmp", parts.bmp});
   if (parts.with_itw) members.push_back({"update.itw", itw_file()});
+  if (parts.with_sums) members.push_back({"UPDATE.SUM", parts.sums});
   std::string image = pak_archive(members);
   if (parts.damage_archive) parts.damage_archive(image);
   put_file(parts.archive_name, image);
   if (parts.with_readme) put_file("ReadMe.txt", "read me\r\n");
-  if (parts.with_source) put_file("NEW.DAT", "new data");
+  if (parts.with_source) put_file("NEW.DAT", kNewData);
   if (parts.with_updater) put_file("updater.exe", "MZ");
   for (const Member& m : parts.plain_files) {
     size_t slash = m.name.rfind('\\');

@@ -27,19 +27,25 @@ std::string bmp_picture(const BmpShape& shape);
 // update.itw: the 134-byte record and a payload of 4 bytes.
 std::string itw_file(void);
 
+// The sum list's line for a file `name` holding `data` (CR LF at its end).
+std::string sum_line(const std::string& name, const std::string& data);
+
+extern const char kNewData[];  // NEW.DAT's bytes, the sound medium's one copy source
+
 struct MediumParts {
   std::string env;                   // UPDATE.ENV's text
   std::string bmp;                   // update.bmp
+  std::string sums;                  // UPDATE.SUM's text, a member of the archive
   bool env_plain = false;            // UPDATE.ENV beside the updater instead of in the archive
   bool with_env = true, with_bmp = true, with_itw = true, with_readme = true, with_source = true,
-       with_updater = true;
+       with_updater = true, with_sums = true;
   std::string archive_name = "UPDATE.PAK";  // as the medium spells it
   void (*damage_archive)(std::string& image) = nullptr;  // changes the archive's bytes
   std::vector<Member> members;       // more archive members
   std::vector<Member> plain_files;   // more files beside the updater (names with "\" folders)
 };
 
-// The sound medium every case starts from: no findings at all.
+// The sound medium every case starts from: no findings at all (its sum list lists NEW.DAT).
 MediumParts sound_medium(void);
 extern const char kSoundEnv[];
 

@@ -81,6 +81,7 @@ int all_colours(int c, int r) { return (c + r * 3) % 256; }
 
 const char kPak[] = "UPDATE.PAK[UPDATE.ENV]";
 const char kBmp[] = "UPDATE.PAK[update.bmp]";
+const char kSum[] = "UPDATE.PAK[UPDATE.SUM]";
 
 const MediumCase kCases[] = {
     {"KeyWithoutValue", [](MediumParts& m) { m.env = env_with("DELSAVE\nSAVENAME SAVE\n"); }, 1,
@@ -233,8 +234,31 @@ const MediumCase kCases[] = {
     {"EnvOnlyUnderAFolderName",
      [](MediumParts& m) { m.with_env = false; m.members.push_back({"files\\UPDATE.ENV", kSoundEnv}); }, 1,
      {FINDING_ERROR, "", 0, "UPDATE.ENV is found nowhere (UPDATE.PAK holds it under a folder name)"}},
-    {"CopySourceMissing", [](MediumParts& m) { m.with_source = false; }, 1,
+    {"CopySourceMissing", [](MediumParts& m) { m.with_source = false; m.with_sums = false; }, 1,
      {FINDING_ERROR, kPak, 7, "COPY1_F \"NEW.DAT\" is not on the medium: the copy fails"}},
+    // The sum list against the copy sources (the sound medium lists NEW.DAT).
+    {"SumSourceByteFlipped", [](MediumParts& m) { m.plain_files.push_back({"NEW.DAT", "new dbta"}); }, 1,
+     {FINDING_ERROR, kSum, 0, "COPY1_F \"NEW.DAT\" has other bytes than listed (SHA-256 "}},
+    {"SumSourceCutShort", [](MediumParts& m) { m.plain_files.push_back({"NEW.DAT", "new"}); }, 1,
+     {FINDING_ERROR, kSum, 0, "COPY1_F \"NEW.DAT\" has 3 bytes, the list says 8: the updater stops before any change"}},
+    {"SumSourceMissing", [](MediumParts& m) { m.with_source = false; }, 1,
+     {FINDING_ERROR, kPak, 7, "COPY1_F \"NEW.DAT\" is not on the medium: the updater's check against UPDATE.SUM stops the update before any change (\"ファイル[ NEW.DAT ]が見つからないか、壊れています。\")"}},
+    {"SumSourceNotListed",
+     [](MediumParts& m) { m.env = env_with("COPY2_F OTHER.DAT\nCOPY2_T OTHER.DAT\n"); m.plain_files.push_back({"OTHER.DAT", "x"}); }, 1,
+     {FINDING_ERROR, kSum, 0, "COPY2_F \"OTHER.DAT\" is not listed: the updater stops before any change (\"ファイル[ OTHER.DAT ]が見つからないか、壊れています。\")"}},
+    {"SumListedInAnotherCase", [](MediumParts& m) { m.sums = sum_line("new.dat", kNewData); }, 0,
+     {FINDING_ERROR, nullptr, 0, nullptr}},
+    {"SumLineUnreadable",  // name first: the updater passes over the line
+     [](MediumParts& m) { m.sums += "NEW.DAT 8 " + std::string(64, '0') + "\r\n"; }, 2,
+     {FINDING_WARNING, kSum, 3, "not a line of the list (SHA-256 in 64 hexadecimal digits, a space, the size in bytes, a space, the name): the updater passes over it"}},
+    {"SumListBesideTheUpdaterWins",  // a plain file comes before the archive's older list
+     [](MediumParts& m) { m.sums = sum_line("NEW.DAT", "old data"); m.plain_files.push_back({"UPDATE.SUM", sum_line("NEW.DAT", kNewData)}); }, 0,
+     {FINDING_ERROR, nullptr, 0, nullptr}},
+    {"SumListMissing", [](MediumParts& m) { m.with_sums = false; }, 2,
+     {FINDING_WARNING, "", 0, "the medium has no UPDATE.SUM: the updater copies its sources unchecked, so a damaged disc or download goes into the game folder unnoticed; add the list with \"medium-check --write-sums MEDIUM_FOLDER\""}},
+    {"SumListMissingWithoutCopies",  // nothing to list
+     [](MediumParts& m) { m.with_sums = false; m.env = without(kSoundEnv, "COPY1_") + "DELETE_1 OLD.DAT\n"; }, 0,
+     {FINDING_ERROR, nullptr, 0, nullptr}},
     {"CopySourceOnlyInTheArchive",
      [](MediumParts& m) { m.with_source = false; m.members.push_back({"NEW.DAT", "x"}); }, 1,
      {FINDING_ERROR, kPak, 7, "it is in UPDATE.PAK[NEW.DAT], but copies read plain files beside the updater"}},
@@ -245,7 +269,7 @@ const MediumCase kCases[] = {
      [](MediumParts& m) { m.with_readme = false; m.plain_files.push_back({"README.TXT", "x"}); }, 2,
      {FINDING_WARNING, kPak, 4, "the read-me \"ReadMe.txt\" is on the medium only as \"README.TXT\""}},
     {"CopySourceInAnotherCase",
-     [](MediumParts& m) { m.with_source = false; m.plain_files.push_back({"new.dat", "x"}); }, 2,
+     [](MediumParts& m) { m.with_source = false; m.plain_files.push_back({"new.dat", kNewData}); }, 2,
      {FINDING_WARNING, kPak, 7, "COPY1_F \"NEW.DAT\" is on the medium only as \"new.dat\""}},
     // The update source spelt in another case: Windows finds it, so the check does too.
     {"ArchiveInAnotherCase", [](MediumParts& m) { m.archive_name = "update.PAK"; }, 2,
@@ -255,13 +279,15 @@ const MediumCase kCases[] = {
        m.with_env = m.with_bmp = m.with_itw = false;
        m.archive_name = "OTHER.PAK";
        m.plain_files = {{"Update\\pk.bat", ""}, {"Update\\update.env", kSoundEnv},
-                        {"Update\\update.bmp", bmp_picture(BmpShape())}, {"Update\\Update.ITW", itw_file()}};
+                        {"Update\\update.bmp", bmp_picture(BmpShape())}, {"Update\\Update.ITW", itw_file()},
+                        {"Update\\Update.Sum", m.sums}};
      }, 2,
      {FINDING_WARNING, "Update\\pk.bat", 0, "the updater looks for UPDATE\\PK.BAT"}},
     {"TwoSpellingsOfTheArchive", [](MediumParts& m) { m.plain_files.push_back({"update.pak", "x"}); }, 1,
      {FINDING_ERROR, "", 0, "\"UPDATE.PAK\" and \"update.pak\" are one name to Windows"}},
     {"CopySourceFolderInAnotherCase",
      [](MediumParts& m) { m.env = env_with("COPY2_F extra\\MANUAL.TXT\nCOPY2_T MANUAL.TXT\n");
+                          m.sums += sum_line("EXTRA\\MANUAL.TXT", "x");
                           m.plain_files.push_back({"EXTRA\\MANUAL.TXT", "x"}); }, 2,
      {FINDING_WARNING, kPak, 9, "COPY2_F \"extra\\MANUAL.TXT\" is on the medium only as \"EXTRA\\MANUAL.TXT\""}},
 #endif
@@ -394,7 +420,7 @@ TEST_F(MediumReport, SoundMediumHasNoFindingsAndShowsTheSettings) {
   EXPECT_EQ(0, check_medium());
   std::string report = report_text();
   EXPECT_EQ(0, finding_count()) << report;
-  EXPECT_NE(std::string::npos, report.find("Update source: UPDATE.PAK, ADPACK32 directory, 4 entries\n")) << report;
+  EXPECT_NE(std::string::npos, report.find("Update source: UPDATE.PAK, ADPACK32 directory, 5 entries\n")) << report;
   EXPECT_NE(std::string::npos, report.find("UPDATE.ENV: UPDATE.PAK[UPDATE.ENV], 8 lines read")) << report;
   EXPECT_NE(std::string::npos, report.find("  APPTITLE      Sample Update  (line 2)\n")) << report;
   EXPECT_NE(std::string::npos, report.find("  SAVEISSAFE    0  (default)\n")) << report;
