@@ -40,6 +40,15 @@ int check_medium(void) {
   return findings_exit_code();
 }
 
+bool load_medium_env(void) {
+  findings_reset();
+  env_reset();
+  register_medium_source();
+  bool readable = check_env() && !env_unreadable();
+  findings_reset();
+  return readable;
+}
+
 static void report(ReportWrite write, void* context, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 static void report(ReportWrite write, void* context, const char* format, ...) {

@@ -7,6 +7,11 @@
 // warnings only.
 int check_medium(void);
 
+// Registers the update source and loads UPDATE.ENV as check_medium does, without the other
+// checks (their findings are not kept): true when the updater finds UPDATE.ENV and can read it
+// as lines, so the update's steps can be listed.
+bool load_medium_env(void);
+
 // Receives the report's text in pieces (cp932 bytes, lines end with "\n").
 typedef void (*ReportWrite)(void* context, const char* text);
 

@@ -8,14 +8,17 @@
 #include "findings.h"
 #include "medium_check.h"
 #include "medium_source.h"
+#include "sum_write_command.h"
 #include "updater_keys.h"
 
 static const char USAGE[] =
     "usage: medium-check MEDIUM_FOLDER [--game GAME_FOLDER [--predict FILE]] [--json]\n"
+    "       medium-check --write-sums MEDIUM_FOLDER [--game GAME_FOLDER [--predict FILE]]\n"
     "       medium-check --help\n";
 
 static const char HELP[] =
     "usage: medium-check MEDIUM_FOLDER [--game GAME_FOLDER [--predict FILE]] [--json]\n"
+    "       medium-check --write-sums MEDIUM_FOLDER [--game GAME_FOLDER [--predict FILE]]\n"
     "\n"
     "Reads the update medium in MEDIUM_FOLDER as the updater does when started there (plain\n"
     "files beside it, then the folder UPDATE when it holds PK.BAT, else UPDATE.PAK), with the\n"
@@ -84,6 +87,7 @@ static void write_report_text(void* context, const char* text) {
 int medium_check_run(int argc, char** argv, EnterFolderProc enter_folder, FILE* out, FILE* err) {
   if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
     console_write_utf8(out, HELP);
+    console_write_utf8(out, SUM_WRITE_HELP);
     console_write_utf8(out, DRY_RUN_HELP);
     return MEDIUM_EXIT_SOUND;
   }
@@ -98,13 +102,20 @@ int medium_check_run(int argc, char** argv, EnterFolderProc enter_folder, FILE* 
   int original_count = argc;
   for (int i = 0; i < argc; ++i) original[i] = argv[i];
   if (take_dry_run_options(&argc, argv, err) != 0) return MEDIUM_EXIT_USAGE;
-  bool json = false;
+  bool json = false, write_sums = false;
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
     if (strcmp(argv[i], "--json") == 0) json = true;
+    else if (strcmp(argv[i], "--write-sums") == 0) write_sums = true;
     else argv[kept++] = argv[i];
   }
   argc = kept;
+  if (json && write_sums) {
+    console_write_utf8(err, "medium-check: --write-sums prints the list it writes: run --json "
+                            "on its own afterwards\n");
+    console_write_utf8(err, USAGE);
+    return MEDIUM_EXIT_USAGE;
+  }
   if (argc != 2 || argv[1][0] == '-') {
     console_write_utf8(err, argc < 2 ? "medium-check: no MEDIUM_FOLDER given\n"
                                      : "medium-check: takes MEDIUM_FOLDER only\n");
@@ -119,6 +130,10 @@ int medium_check_run(int argc, char** argv, EnterFolderProc enter_folder, FILE* 
     console_write_utf8(err, argv[1]);
     console_write_utf8(err, "\n");
     return MEDIUM_EXIT_USAGE;
+  }
+  if (write_sums) {
+    int written = write_sums_command(out, err);
+    if (written != 0) return written;
   }
   int code = check_medium();
   if (json) {
