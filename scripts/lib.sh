@@ -86,6 +86,12 @@ sample_medium_rest() {
   cp "$kit_root/scripts/sample/MANUAL.TXT" "$medium/EXTRA/"
 }
 
+# The sample medium's sum list: medium-check --write-sums (build/native) writes DIR/medium's
+# UPDATE.SUM for its copy sources and then checks the medium; its output, and its exit code.
+sample_sum_list() {
+  "$kit_root/build/native/medium_check/medium-check" --write-sums "$1/medium"
+}
+
 # Runs click_through.exe with ARGS under Wine ($WINEPREFIX) in an Xvfb of its own, with a
 # persistent wineserver for the run; what the robot prints goes to standard output and its
 # exit code into the file RC_FILE ("?" when it did not run).

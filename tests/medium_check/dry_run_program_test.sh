@@ -19,6 +19,7 @@ printf 'new\n' >"$medium/New.dat"
 printf 'MZ' >"$medium/updater.exe"
 printf 'APPTITLE T\nAPPNAME T\nINIFILE T.INI\nINISECTION T_SEC\nCOPY1_F NEW.DAT\nCOPY1_T data\\新.DAT\nDELETE_1 old.dat\nDELSAVE 1\nSAVENAME SV\n' \
   | iconv -f UTF-8 -t CP932 >"$medium/UPDATE.ENV"
+printf '%s 4 NEW.DAT\r\n' "$(sha256sum <"$medium/New.dat" | cut -c1-64)" >"$medium/UPDATE.SUM"
 printf 'old' >"$game/OLD.DAT"
 printf 'ro' >"$game/SV00.SAV"
 chmod a-w "$game/SV00.SAV"
@@ -56,6 +57,9 @@ assert dry["end"] == "MINIOK" and dry["errors"] == 0 and dry["warnings"] == 1, d
 assert doc["exit_code"] == int(sys.argv[2]) == 2
 PY
 rm "$medium/New.dat"
+# With the sum list the updater stops before any change; without it the pair fails.
+expect 1 'End: "アップデート用のメディアが破損しています (UPDATE.SUM)"' "$(arg_path "$medium")" --game "$(arg_path "$game")"
+rm "$medium/UPDATE.SUM"
 expect 1 'End: "アップデートに失敗しました", failed: COPY1' "$(arg_path "$medium")" --game "$(arg_path "$game")"
 expect 1 "delete SV00.SAV: not deleted: the update failed" "$(arg_path "$medium")" --game "$(arg_path "$game")"
 expect 1 "Dry run: 1 error, 0 warnings" "$(arg_path "$medium")" --game "$(arg_path "$game")"

@@ -27,6 +27,8 @@ sample_update_files "$scratch" >/dev/null
 sample_pack "$scratch" >/dev/null
 sample_medium_rest "$scratch"
 set +e
+# The demo's medium carries its sum list, and checks sound.
+sample_sum_list "$scratch" >"$scratch/sums.out" 2>&1 || { cat "$scratch/sums.out"; fail "the sample medium is not sound"; }
 medium=$scratch/medium
 state "$medium" >"$scratch/medium.before"
 
