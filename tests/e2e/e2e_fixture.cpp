@@ -111,6 +111,12 @@ int EndToEnd::pack(void) {
   return run_program(line, stage);
 }
 
+int EndToEnd::write_sums(void) {
+  std::wstring line = L"\"" + built_program(MEDIUM_CHECK_EXE) + L"\" --write-sums \"" +
+                      widen(full_path(medium)) + L"\"";
+  return run_program(line, folder);
+}
+
 bool EndToEnd::start(const std::string& directory, int show) {
   predict_update(&prediction, medium, full_path(game), folder);
   return start_updater(&run, widen(full_path(on_medium(program))),

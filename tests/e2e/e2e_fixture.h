@@ -44,6 +44,8 @@ class EndToEnd : public ::testing::Test {
   // Packs the stage folder's UPDATE.ENV, update.bmp and update.itw with GLEANER into
   // UPDATE.PAK on the medium; GLEANER's exit code.
   int pack(void);
+  // Runs medium-check.exe --write-sums on the medium; its exit code (-1: it did not start).
+  int write_sums(void);
 
   // Starts the medium's updater (`program`) with `directory` as its current directory (the medium
   // when empty) and, unless -1, the show command `show`. Returns false when it could not be

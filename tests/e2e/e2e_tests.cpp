@@ -72,6 +72,23 @@ TEST_F(Success, FromTheArchive) {
   EXPECT_TRUE(readme_opened());
 }
 
+// A sum list packed in UPDATE.PAK that the sources no longer match, then the plain one that
+// medium-check.exe --write-sums writes beside the updater: the updater takes the plain list,
+// finds every source as listed and updates.
+TEST_F(Success, ThePlainSumListOfWriteSumsComesBeforeThePackedOne) {
+  prepare();
+  write_file(in_stage("UPDATE.SUM"), std::string(64, '0') + " 70000 DATA\\A.DAT\r\n" +
+                                         std::string(64, '0') + " 3 DATA\\表示.DAT\r\n");
+  ASSERT_EQ(0, pack());
+  EXPECT_EQ(2, write_sums()) << "sound but for the splash's size (400 x 280): a warning";
+  ASSERT_TRUE(file_state(on_medium("UPDATE.SUM")).exists);
+  ASSERT_TRUE(start());
+  EXPECT_EQ(CONFIRM, answer(IDOK));
+  EXPECT_EQ(MINIOK, answer(IDOK));
+  EXPECT_EQ(0u, finish());
+  expect_updated();
+}
+
 // The splash as the user sees it: the picture from the client area's top-left corner, a black
 // band from row 280 holding the title in white from x 16 on, its shadow one pixel to the right
 // and below.
