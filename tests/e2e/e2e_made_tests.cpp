@@ -47,7 +47,9 @@ Files folded(const Files& files) {
 void write_tree(const std::string& root, const Files& files) {
   ASSERT_TRUE(make_folder(root));
   for (const auto& f : files) {
-    if (f.second == "/") ASSERT_TRUE(make_folder(root + "\\" + f.first));
+    if (f.second == "/") {
+      ASSERT_TRUE(make_folder(root + "\\" + f.first));
+    }
   }
   for (const auto& f : files)
     if (f.second != "/") write_file(root + "\\" + f.first, f.second);
