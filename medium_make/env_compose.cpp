@@ -52,7 +52,7 @@ static int next_base_line(char* out, size_t size) {
   base_reader.line++;
   size_t n = end - start;
   if (n && base_reader.text[start + n - 1] == '\r') n--;
-  char raw[ENV_TEXT_MAX];
+  static char raw[ENV_TEXT_MAX];
   if (n >= sizeof raw || n >= size) n = size - 1;
   memcpy(raw, base_reader.text + start, n);
   raw[n] = 0;
@@ -89,7 +89,8 @@ static bool is_pair_key(const char* key) {
 
 int base_env_readme(const char* base, size_t length, char* out) {
   start_base(base, length);
-  char line[ENV_TEXT_MAX], key[64];
+  static char line[ENV_TEXT_MAX];
+  char key[64];
   int n;
   while ((n = next_base_line(line, sizeof line)) != -1) {
     if (n < 0) continue;
