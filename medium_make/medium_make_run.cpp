@@ -256,11 +256,12 @@ static void write_json(FILE* out, const MakePlan* plan, bool planned, const Prov
   console_print(out, ", \"written\": %s, \"exit_code\": %d}\n", written ? "true" : "false", code);
 }
 
-// A sibling of MEDIUM: MEDIUM without its trailing separators, then `suffix`.
+// MEDIUM's full path: the medium is made beside it and renamed to it.
+static char g_medium[PATH_SIZE];
+
+// A sibling of MEDIUM: its full path, then `suffix`.
 static void sibling(char* out, const char* suffix) {
-  size_t n = strlen(options.medium);
-  while (n > 1 && (options.medium[n - 1] == '/' || options.medium[n - 1] == '\\')) n--;
-  snprintf(out, PATH_SIZE, "%.*s%s", int(n), options.medium, suffix);
+  snprintf(out, PATH_SIZE, "%.4000s%s", g_medium, suffix);
 }
 
 // Puts the proven medium in `staging` at MEDIUM's place; 0, or -1 after a note.
@@ -268,14 +269,14 @@ static int put_in_place(const char* staging) {
   char old[PATH_SIZE];
   sibling(old, "~replaced");
   disk_remove_tree(old);
-  bool existed = disk_kind(options.medium) != DISK_ABSENT;
-  if (existed && disk_rename(options.medium, old) != 0) {
-    add_note(NOTE_ERROR, "cannot-write", "cannot move %s aside to replace it", options.medium);
+  bool existed = disk_kind(g_medium) != DISK_ABSENT;
+  if (existed && disk_rename(g_medium, old) != 0) {
+    add_note(NOTE_ERROR, "cannot-write", "cannot move %s aside to replace it", g_medium);
     return -1;
   }
-  if (disk_rename(staging, options.medium) != 0) {
-    if (existed) disk_rename(old, options.medium);
-    add_note(NOTE_ERROR, "cannot-write", "cannot rename %s to %s", staging, options.medium);
+  if (disk_rename(staging, g_medium) != 0) {
+    if (existed) disk_rename(old, g_medium);
+    add_note(NOTE_ERROR, "cannot-write", "cannot rename %s to %s", staging, g_medium);
     return -1;
   }
   if (existed && disk_remove_tree(old) != 0)
@@ -320,19 +321,19 @@ int medium_make_run(int argc, char** argv, FILE* out, FILE* err) {
 
   // The medium is made beside MEDIUM and may replace it: it must not lie in a game folder,
   // nor hold one.
+  if (disk_full_path(options.medium, g_medium, sizeof g_medium) != 0)
+    return usage(err, "MEDIUM's folder does not exist: ", options.medium);
   for (const char* game : {options.old_game, options.new_game}) {
-    static char medium_path[PATH_SIZE], game_path[PATH_SIZE];
+    static char game_path[PATH_SIZE];
     if (disk_full_path(game, game_path, sizeof game_path) != 0) return usage(err, "not a folder: ", game);
-    if (disk_full_path(options.medium, medium_path, sizeof medium_path) != 0)
-      return usage(err, "MEDIUM's folder does not exist: ", options.medium);
-    if (disk_paths_nest(medium_path, game_path))
+    if (disk_paths_nest(g_medium, game_path))
       return usage(err, "MEDIUM must lie outside the game folders and hold neither: ", options.medium);
   }
-  DiskKind medium_kind = disk_kind(options.medium);
+  DiskKind medium_kind = disk_kind(g_medium);
   if (medium_kind == DISK_OTHER) return usage(err, "MEDIUM is a file: ", options.medium);
   if (medium_kind == DISK_FOLDER) {
     char top[PATH_SIZE];
-    snprintf(top, sizeof top, "%s/updater.exe", options.medium);
+    snprintf(top, sizeof top, "%.4000s/updater.exe", g_medium);
     if (!options.force) return usage(err, "MEDIUM is not empty (--force replaces a medium): ", options.medium);
     if (disk_kind(top) != DISK_OTHER)
       return usage(err, "--force replaces only a medium (updater.exe at its top), and this folder holds none: ",
