@@ -376,6 +376,7 @@ int medium_make_run(int argc, char** argv, FILE* out, FILE* err) {
            progress_bytes(plan.copy_bytes, shown));
   progress_end(summary);
   if (!options.json && (plan.copies || plan.deletions)) write_plan_text(out, &plan);
+  fflush(out);  // the report and the progress lines in the order they happen, also in one file
   static char env[ENV_TEXT_MAX];
   long env_length = planned ? compose_env(options.env ? base : nullptr, size_t(base_length), &plan, env) : -1;
   if (!planned || env_length < 0) return finish(out, &plan, planned, &proof, false, false);
@@ -409,6 +410,7 @@ int medium_make_run(int argc, char** argv, FILE* out, FILE* err) {
     return finish(out, &plan, true, &proof, false, false);
   }
   int proved = prove_medium(folder_units, options.json ? nullptr : out, &proof);
+  fflush(out);
   disk_enter(back);
   snprintf(summary, sizeof summary, "medium-check %d errors, %d warnings; the update ends %s; %d differences from NEW",
            proof.check_errors, proof.check_warnings,
