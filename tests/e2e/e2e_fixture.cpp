@@ -50,10 +50,10 @@ static void put_u32(std::string& bytes, size_t at, uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = (char)(value >> (8 * i));
 }
 
-// A 400 x 280 picture of 8-bit indices: bands of 20 pixels, colour i of the table being red i,
-// green 255 - i, blue 128. The top-left 20 x 20 pixels have index 0 (red 0, green 255).
-static std::string splash_picture(void) {
-  const int width = 400, height = 280, colours = 220;
+// A `width` x 280 picture of 8-bit indices: bands of 20 pixels, colour i of the table being
+// red i, green 255 - i, blue 128. The top-left 20 x 20 pixels have index 0 (red 0, green 255).
+static std::string splash_picture(int width) {
+  const int height = 280, colours = 220;
   std::string bmp(54 + colours * 4 + width * height, '\0');
   bmp[0] = 'B';
   bmp[1] = 'M';
@@ -77,8 +77,8 @@ static std::string splash_picture(void) {
   return bmp;
 }
 
-void EndToEnd::write_splash(const std::string& where) {
-  write_file(where + "\\update.bmp", splash_picture());
+void EndToEnd::write_splash(const std::string& where, int width) {
+  write_file(where + "\\update.bmp", splash_picture(width));
   std::string record(134, '\0');
   record[4] = 4;  // payload size
   write_file(where + "\\update.itw", record + "DATA");

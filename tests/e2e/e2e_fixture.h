@@ -39,8 +39,9 @@ class EndToEnd : public ::testing::Test {
   void set_record(const char* installed, const std::string* save_dir);
   // "UPDATE.ENV" naming the record's key, followed by `lines`, in the folder `where`.
   void write_env(const std::string& where, const std::string& lines);
-  // The splash picture and the data file the updater reads, in the folder `where`.
-  void write_splash(const std::string& where);
+  // The splash picture (`width` x 280) and the data file the updater reads, in the folder
+  // `where`.
+  void write_splash(const std::string& where, int width = 400);
   // Packs the stage folder's UPDATE.ENV, update.bmp and update.itw with GLEANER into
   // UPDATE.PAK on the medium; GLEANER's exit code.
   int pack(void);

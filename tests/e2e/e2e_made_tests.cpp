@@ -61,23 +61,38 @@ TEST_F(Made, TheUpdaterTurnsTheOldFolderIntoTheNewOne) {
   write_file(in_stage("BASE.ENV"), "// 作成テスト\r\nAPPTITLE 春の|アップデート\r\nAPPNAME テストゲーム\r\n"
                                    "INIFILE " + ini + "\r\nINISECTION Sec\r\nREADME ReadMe.txt\r\n");
   write_file(in_stage("ReadMe.txt"), "read me\r\n");
-  write_splash(stage);
-  const Files old_game = {{"GAME.EXE", "MZ 1.00"},      {"DATA", "/"},
-                          {"DATA\\A.DAT", "aaaa"},      {"DATA\\表示 用.DAT", "old"},
-                          {"Music.pak", "music"},       {"GONE.TXT", "gone"},
-                          {"OLDDIR", "/"},              {"OLDDIR\\X.DAT", "x"}};
+  write_splash(stage, 480);
+  const Files old_game = {{"GAME.EXE", "MZ 1.00"},      {"TOOL.EXE", "MZ tool"},
+                          {"DATA", "/"},                {"DATA\\A.DAT", "aaaa"},
+                          {"DATA\\表示 用.DAT", "old"},  {"Music.pak", "music"},
+                          {"GONE.TXT", "gone"},         {"OLDDIR", "/"},
+                          {"OLDDIR\\X.DAT", "x"}};
   struct Case {
     const char* what;
     Files new_game;
+    std::wstring options;
+    int code;        // medium-make's exit code
+    Files left;      // what the update leaves beyond the new folder
   } cases[] = {
       {"new, changed, deleted and the program",
-       {{"GAME.EXE", "MZ 1.01"}, {"DATA", "/"}, {"DATA\\A.DAT", std::string(300000, 'a')},
-        {"DATA\\表示 用.DAT", "new"}, {"DATA\\新しい.DAT", "fresh"}, {"Music.pak", "music"},
-        {"OLDDIR", "/"}}},
+       {{"GAME.EXE", "MZ 1.01"}, {"TOOL.EXE", "MZ tool"}, {"DATA", "/"},
+        {"DATA\\A.DAT", std::string(300000, 'a')}, {"DATA\\表示 用.DAT", "new"},
+        {"DATA\\新しい.DAT", "fresh"}, {"Music.pak", "music"}, {"OLDDIR", "/"}},
+       L"", 0, {}},
       {"names in another case, a read-only target",
-       {{"game.exe", "MZ 1.00"}, {"data", "/"}, {"data\\a.dat", "AAAA"},
+       {{"game.exe", "MZ 1.00"}, {"TOOL.EXE", "MZ tool"}, {"data", "/"}, {"data\\a.dat", "AAAA"},
         {"DATA\\表示 用.DAT", "old"}, {"MUSIC.PAK", "music 2"}, {"GONE.TXT", "gone"},
-        {"OLDDIR", "/"}, {"OLDDIR\\X.DAT", "x"}}},
+        {"OLDDIR", "/"}, {"OLDDIR\\X.DAT", "x"}},
+       L"", 0, {}},
+      {"two changed programs, --exe names one",
+       {{"GAME.EXE", "MZ 1.01"}, {"TOOL.EXE", "MZ tool 2"}, {"DATA", "/"}, {"DATA\\A.DAT", "aaaa"},
+        {"DATA\\表示 用.DAT", "old"}, {"Music.pak", "music"}, {"GONE.TXT", "gone"},
+        {"OLDDIR", "/"}, {"OLDDIR\\X.DAT", "x"}},
+       L" --exe game.exe", 0, {}},
+      {"a folder the new game lacks stays, emptied (a warning)",
+       {{"GAME.EXE", "MZ 1.00"}, {"TOOL.EXE", "MZ tool"}, {"DATA", "/"}, {"DATA\\A.DAT", "aaaa"},
+        {"DATA\\表示 用.DAT", "old"}, {"Music.pak", "music"}, {"GONE.TXT", "gone"}},
+       L"", 2, {{"OLDDIR", "/"}}},
   };
   int number = 0;
   for (const Case& c : cases) {
@@ -90,18 +105,18 @@ TEST_F(Made, TheUpdaterTurnsTheOldFolderIntoTheNewOne) {
     write_tree(new_game, c.new_game);
     std::wstring line = L"\"" + built_program(MEDIUM_MAKE_EXE) + L"\" \"" + widen(full_path(game)) +
                         L"\" \"" + widen(full_path(new_game)) + L"\" \"" + widen(full_path(made)) +
-                        L"\" --env \"" + widen(full_path(in_stage("BASE.ENV"))) + L"\" --readme \"" +
-                        widen(full_path(in_stage("ReadMe.txt"))) + L"\" --updater \"" +
-                        built_program(UPDATER_EXE) + L"\"";
+                        L"\" --env \"" + widen(full_path(in_stage("BASE.ENV"))) + L"\" --updater \"" +
+                        built_program(UPDATER_EXE) + L"\"" + c.options;
     int made_code = run_program(L"cmd /c \"" + line + L" > made.txt 2>&1\"", folder);
-    // 2: made, with medium-check's one warning on the fixture's splash, 400 pixels wide.
-    ASSERT_EQ(2, made_code) << file_state(folder + "\\made.txt").data;
+    ASSERT_EQ(c.code, made_code) << file_state(folder + "\\made.txt").data;
     medium = made;
     ASSERT_TRUE(start());
     EXPECT_EQ(CONFIRM, answer(IDOK));
     EXPECT_EQ(MINIOK, answer(IDOK));
     EXPECT_EQ(0u, finish());
-    EXPECT_EQ(folded(tree_of(game)), folded(tree_of(new_game)));
+    Files expected = c.new_game;
+    expected.insert(c.left.begin(), c.left.end());
+    EXPECT_EQ(folded(tree_of(game)), folded(expected));
   }
 }
 
