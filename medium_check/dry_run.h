@@ -89,6 +89,10 @@ const DryRun* dry_run(void);
 // "MOREDISKFREE", or the missing description's message.
 const char* dry_end_text(DryEnd end);
 
+// The end's name in predictions and JSON reports: "MINIOK", "FAILED", "MOREDISKFREE",
+// "STOPPED" or "DAMAGED".
+const char* dry_end_name(DryEnd end);
+
 // The run as a report for people (UTF-8 pieces, lines ending in "\n").
 typedef void (*DryWrite)(void* context, const char* utf8);
 void write_dry_report(DryWrite write, void* context);

@@ -133,10 +133,7 @@ static void collect_line(void*, const char* utf8) {
 static void write_dry_json(FILE* out, DryEnd end, int errors, int warnings) {
   const DryRun* run = dry_run();
   console_print(out, ", \"dry_run\": {\"end\": \"%s\", \"peak_bytes\": %llu, \"free_mib\": %d, \"steps\": [",
-                end == DRY_END_MINIOK ? "MINIOK" : end == DRY_END_FAILED ? "FAILED"
-                : end == DRY_END_MOREDISKFREE ? "MOREDISKFREE"
-                : end == DRY_END_DAMAGED ? "DAMAGED" : "STOPPED",
-                (unsigned long long)run->peak_bytes, run->free_mib);
+                dry_end_name(end), (unsigned long long)run->peak_bytes, run->free_mib);
   for (int i = 0; i < run->steps.count; i++) {
     const UpdateStep* step = &run->steps.step[i];
     g_line.length = 0;

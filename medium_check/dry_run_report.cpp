@@ -160,10 +160,15 @@ void write_dry_report(DryWrite write, void* context) {
         GAME_ENTRY_MAX);
 }
 
+const char* dry_end_name(DryEnd end) {
+  static const char* const names[] = {"MINIOK", "FAILED", "MOREDISKFREE", "STOPPED", "DAMAGED"};
+  static_assert(sizeof names / sizeof names[0] == DRY_END_DAMAGED + 1, "one name per end");
+  return names[end];
+}
+
 void write_prediction(DryWrite write, void* context) {
   static int order[GAME_ENTRY_MAX];
-  static const char* const ends[] = {"MINIOK", "FAILED", "MOREDISKFREE", "STOPPED", "DAMAGED"};
-  say(write, context, "medium-check prediction 1\nend %s\n", ends[dry_run()->end]);
+  say(write, context, "medium-check prediction 1\nend %s\n", dry_end_name(dry_run()->end));
   game_sorted_order(order);
   for (int i = 0; i < game_entry_count(); i++) {
     const GameEntry* e = game_entry(order[i]);

@@ -42,6 +42,14 @@ int name_index_find(const NameIndex* index, const GameEntry* entries, const char
   return -1;
 }
 
+int name_index_find_like(const NameIndex* index, const GameEntry* entries, int count,
+                         const GameEntry* like) {
+  if (like->name[0]) return name_index_find(index, entries, like->name);
+  for (int i = 0; i < count; i++)
+    if (!entries[i].name[0] && strcmp(entries[i].shown, like->shown) == 0) return i;
+  return -1;
+}
+
 static struct {
   GameEntry entry[GAME_ENTRY_MAX];
   int count;
@@ -57,6 +65,11 @@ void game_folder_reset(void) {
 
 GameEntry* game_find(const char* name) {
   int at = name_index_find(&game.index, game.entry, name);
+  return at >= 0 ? &game.entry[at] : nullptr;
+}
+
+GameEntry* game_find_like(const GameEntry* like) {
+  int at = name_index_find_like(&game.index, game.entry, game.count, like);
   return at >= 0 ? &game.entry[at] : nullptr;
 }
 
@@ -96,14 +109,18 @@ int game_entry_count(void) { return game.count; }
 const GameEntry* game_entry(int index) { return &game.entry[index]; }
 int game_folder_truncated(void) { return game.truncated; }
 
-static int compare_shown(const void* a, const void* b) {
-  const unsigned char* x = (const unsigned char*)game.entry[*(const int*)a].shown;
-  const unsigned char* y = (const unsigned char*)game.entry[*(const int*)b].shown;
+int game_shown_compare(const char* a, const char* b) {
+  const unsigned char* x = (const unsigned char*)a;
+  const unsigned char* y = (const unsigned char*)b;
   for (;; x++, y++) {
     int cx = *x >= 'a' && *x <= 'z' ? *x - 32 : *x;
     int cy = *y >= 'a' && *y <= 'z' ? *y - 32 : *y;
     if (cx != cy || !cx) return cx - cy;
   }
+}
+
+static int compare_shown(const void* a, const void* b) {
+  return game_shown_compare(game.entry[*(const int*)a].shown, game.entry[*(const int*)b].shown);
 }
 
 void game_sorted_order(int* order) {

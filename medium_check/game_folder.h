@@ -42,6 +42,11 @@ void name_index_add(NameIndex* index, const char* name, int at);
 // The index of the entry of `entries` named `name`, or -1.
 int name_index_find(const NameIndex* index, const GameEntry* entries, const char* name);
 
+// The index of the entry among `entries` (`count`) that has `like`'s name: through the index,
+// or, for a name cp932 cannot hold, by its UTF-8 form. -1 when there is none.
+int name_index_find_like(const NameIndex* index, const GameEntry* entries, int count,
+                         const GameEntry* like);
+
 // Empties the table.
 void game_folder_reset(void);
 
@@ -54,6 +59,9 @@ int game_put(const char* name, const char* shown, uint32_t attributes, uint64_t 
 // The entry named `name` (cp932, letter case aside), or null.
 GameEntry* game_find(const char* name);
 
+// The entry of the table with `like`'s name (name_index_find_like), or null.
+GameEntry* game_find_like(const GameEntry* like);
+
 // Removes the entry named `name`, if any.
 void game_remove(const char* name);
 
@@ -62,6 +70,9 @@ const GameEntry* game_entry(int index);
 
 // 1 when entries had to be left out because the table was full.
 int game_folder_truncated(void);
+
+// The order predictions list names in: UTF-8 byte-wise after upper-casing ASCII letters.
+int game_shown_compare(const char* a, const char* b);
 
 // The entries' indices in the order predictions list them (by UTF-8 name, byte-wise after
 // upper-casing ASCII letters), in `order` (room for game_entry_count()).

@@ -115,6 +115,12 @@ void write_medium_report(ReportWrite write, void* context) {
     for (int i = 0; i < updater_key_count(); ++i) write_setting(write, context, updater_key(i));
   }
   if (finding_count()) report(write, context, "Findings:\n");
+  write_findings(write, context);
+  report(write, context, "%d error%s, %d warning%s\n", error_count(), error_count() == 1 ? "" : "s",
+         warning_count(), warning_count() == 1 ? "" : "s");
+}
+
+void write_findings(ReportWrite write, void* context) {
   for (int i = 0; i < kept_finding_count(); ++i) {
     const Finding* f = finding_at(i);
     const char* level = f->level == FINDING_ERROR ? "error" : "warning";
@@ -128,6 +134,4 @@ void write_medium_report(ReportWrite write, void* context) {
   if (finding_count() > kept_finding_count())
     report(write, context, "(%d more findings not shown)\n",
            finding_count() - kept_finding_count());
-  report(write, context, "%d error%s, %d warning%s\n", error_count(), error_count() == 1 ? "" : "s",
-         warning_count(), warning_count() == 1 ? "" : "s");
 }

@@ -15,6 +15,10 @@ bool load_medium_env(void);
 // Receives the report's text in pieces (cp932 bytes, lines end with "\n").
 typedef void (*ReportWrite)(void* context, const char* text);
 
+// Writes the findings of the last check_medium as its report lists them
+// ("FILE:LINE: error|warning: TEXT"), with a line for those not kept.
+void write_findings(ReportWrite write, void* context);
+
 // Writes the report of the last check_medium: the update source, the effective settings
 // (every key the updater reads, with its value or its default), the findings, and a summary.
 void write_medium_report(ReportWrite write, void* context);

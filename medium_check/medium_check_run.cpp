@@ -6,6 +6,7 @@
 #include "env_check.h"
 #include "env_table.h"
 #include "findings.h"
+#include "findings_json.h"
 #include "medium_check.h"
 #include "medium_source.h"
 #include "sum_write_command.h"
@@ -64,19 +65,10 @@ static void write_json_head(FILE* out, const char* medium) {
     console_print(out, ", \"default\": %s, \"line\": %d}", present ? "false" : "true",
                   env_key_line(key->name));
   }
-  console_write_utf8(out, env ? "\n  }, \"findings\": [" : "}, \"findings\": [");
-  for (int i = 0; i < kept_finding_count(); ++i) {
-    const Finding* f = finding_at(i);
-    console_write_utf8(out, i ? ",\n    {\"file\": " : "\n    {\"file\": ");
-    if (f->file[0]) console_write_json_string(out, f->file);
-    else console_write_utf8(out, "null");
-    console_print(out, ", \"line\": %d, \"severity\": \"%s\", \"code\": \"%s\", \"message\": ", f->line,
-                  f->level == FINDING_ERROR ? "error" : "warning", f->code);
-    console_write_json_string(out, f->text);
-    console_write_utf8(out, "}");
-  }
-  console_print(out, "%s], \"errors\": %d, \"warnings\": %d, \"findings_not_shown\": %d",
-                kept_finding_count() ? "\n  " : "", error_count(), warning_count(),
+  console_write_utf8(out, env ? "\n  }, \"findings\": " : "}, \"findings\": ");
+  write_findings_json(out);
+  console_print(out, ", \"errors\": %d, \"warnings\": %d, \"findings_not_shown\": %d",
+                error_count(), warning_count(),
                 finding_count() - kept_finding_count());
 }
 

@@ -1,6 +1,5 @@
 // The kept folders: two fixed tables the size of the game folder's.
 #include "game_trees.h"
-#include <cstring>
 
 static struct {
   GameEntry entry[GAME_ENTRY_MAX];
@@ -36,9 +35,5 @@ int tree_find_name(GameTree tree, const char* name) {
 }
 
 int tree_find(GameTree tree, const GameEntry* entry) {
-  if (entry->name[0]) return tree_find_name(tree, entry->name);
-  for (int i = 0; i < trees[tree].count; i++)
-    if (!trees[tree].entry[i].name[0] && strcmp(trees[tree].entry[i].shown, entry->shown) == 0)
-      return i;
-  return -1;
+  return name_index_find_like(&trees[tree].index, trees[tree].entry, trees[tree].count, entry);
 }

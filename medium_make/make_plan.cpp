@@ -21,6 +21,10 @@ int env_value_of(const char* name, char* out) {
   return is_null_value(out) ? -1 : 0;
 }
 
+const GameEntry* planned_entry(const PlannedFile* file) {
+  return tree_entry(file->change == PLAN_DELETED ? TREE_OLD : TREE_NEW, file->index);
+}
+
 static bool ends_in_exe(const char* name) {
   size_t n = strlen(name);
   return n >= 4 && sjis_icompare(name + n - 4, ".exe") == 0;
@@ -32,8 +36,7 @@ static void list_changes(char* out, size_t size, const PlannedFile* files, int c
   size_t used = strlen(out);
   for (int i = 0; i < count && used + 1 < size; i++) {
     const PlannedFile* f = &files[i];
-    const GameEntry* e = tree_entry(f->change == PLAN_DELETED ? TREE_OLD : TREE_NEW, f->index);
-    int n = snprintf(out + used, size - used, "\n  %s%s", words[f->change], e->shown);
+    int n = snprintf(out + used, size - used, "\n  %s%s", words[f->change], planned_entry(f)->shown);
     if (n < 0 || size_t(n) >= size - used) break;
     used += size_t(n);
   }
@@ -47,18 +50,9 @@ static struct {
   int deletions;
 } found;
 
-static int compare_shown(const void* a, const void* b) {
-  const PlannedFile* x = (const PlannedFile*)a;
-  const PlannedFile* y = (const PlannedFile*)b;
-  GameTree tx = x->change == PLAN_DELETED ? TREE_OLD : TREE_NEW;
-  GameTree ty = y->change == PLAN_DELETED ? TREE_OLD : TREE_NEW;
-  const unsigned char* p = (const unsigned char*)tree_entry(tx, x->index)->shown;
-  const unsigned char* q = (const unsigned char*)tree_entry(ty, y->index)->shown;
-  for (;; p++, q++) {
-    int cp = *p >= 'a' && *p <= 'z' ? *p - 32 : *p;
-    int cq = *q >= 'a' && *q <= 'z' ? *q - 32 : *q;
-    if (cp != cq || !cp) return cp - cq;
-  }
+static int compare_planned(const void* a, const void* b) {
+  return game_shown_compare(planned_entry((const PlannedFile*)a)->shown,
+                            planned_entry((const PlannedFile*)b)->shown);
 }
 
 // The first folder above the new file `e` that the old folder lacks, in `missing` (UTF-8);
@@ -150,8 +144,8 @@ static void compare_trees(MakePlan* plan) {
     f->index = i;
     plan->deleted_files++;
   }
-  qsort(found.copy, size_t(found.copies), sizeof found.copy[0], compare_shown);
-  qsort(found.deletion, size_t(found.deletions), sizeof found.deletion[0], compare_shown);
+  qsort(found.copy, size_t(found.copies), sizeof found.copy[0], compare_planned);
+  qsort(found.deletion, size_t(found.deletions), sizeof found.deletion[0], compare_planned);
 }
 
 // The copy that is the game's program: its index in found.copy, or -1.
@@ -182,7 +176,7 @@ static int find_program(const char* program) {
 
 // Fills the keys and values of one planned file; 0, or -1 after an error note.
 static int write_values(PlannedFile* f, const char* key, const char* target_key) {
-  const GameEntry* e = tree_entry(f->change == PLAN_DELETED ? TREE_OLD : TREE_NEW, f->index);
+  const GameEntry* e = planned_entry(f);
   snprintf(f->key, sizeof f->key, "%s", key);
   snprintf(f->target_key, sizeof f->target_key, "%s", target_key);
   if (!e->name[0]) {

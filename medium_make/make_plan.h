@@ -37,6 +37,10 @@ struct MakePlan {
   uint64_t copy_bytes;                  // the sources' bytes
 };
 
+// The scanned entry a planned file stands for: in the new folder for a copy, the old one for a
+// deletion.
+const GameEntry* planned_entry(const PlannedFile* file);
+
 // Compares TREE_OLD with TREE_NEW. `program` names the game's program (cp932, a path below the
 // folder) or is null: then the one changed ".exe", when exactly one changed, is the program.
 // Returns 0 with `plan` filled when the update description can do it all; -1 when not, after

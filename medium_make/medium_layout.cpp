@@ -143,20 +143,15 @@ static int pack_members(const char* folder, const char* const* members, int coun
   return disk_remove_tree(pack);
 }
 
-// Copies an optional file given on the command line to `relative` below `folder`.
-static int copy_given(const char* from, const char* folder, const char* relative,
-                      LayoutResult* result) {
+// Copies a file given on the command line to `relative` below `folder`.
+static int copy_given(const char* from, const char* folder, const char* relative) {
   char to[PATH_SIZE];
   join(to, folder, relative);
   Copied copied;
-  if (make_parents(folder, relative) != 0 || copy_measured(from, to, &copied) != 0) return -1;
-  result->medium_bytes += copied.size;
-  result->files++;
-  return 0;
+  return make_parents(folder, relative) == 0 && copy_measured(from, to, &copied) == 0 ? 0 : -1;
 }
 
-int lay_out_medium(const LayoutInput* in, LayoutResult* result) {
-  memset(result, 0, sizeof *result);
+int lay_out_medium(const LayoutInput* in) {
   static char sums[SUM_LINE_SIZE * (PLAN_COPY_MAX + 2) + 128];
   snprintf(sums, sizeof sums, "/ SHA-256, size and name of every copy source, by medium-make\r\n");
   char source_folder[PATH_SIZE];
@@ -165,9 +160,8 @@ int lay_out_medium(const LayoutInput* in, LayoutResult* result) {
     add_note(NOTE_ERROR, "cannot-write", "cannot create %s", source_folder);
     return -1;
   }
-  char what[64], bytes[32];
-  snprintf(what, sizeof what, "write");
-  progress_start(what, in->plan->copy_bytes);
+  progress_start("write", in->plan->copy_bytes);
+  unsigned long long source_bytes = 0;
   for (int i = 0; i < in->plan->copies; i++) {
     const GameEntry* e = tree_entry(TREE_NEW, in->plan->copy[i].index);
     char from[PATH_SIZE], to[PATH_SIZE];
@@ -189,10 +183,8 @@ int lay_out_medium(const LayoutInput* in, LayoutResult* result) {
       return -1;
     }
     strncat(sums, line, sizeof sums - strlen(sums) - 1);
-    result->source_bytes += copied.size;
-    result->files++;
+    source_bytes += copied.size;
   }
-  result->medium_bytes = result->source_bytes;
 
   char pack[PATH_SIZE], path[PATH_SIZE];
   join(pack, in->folder, PACK_FOLDER);
@@ -206,23 +198,21 @@ int lay_out_medium(const LayoutInput* in, LayoutResult* result) {
   if (write_whole(path, in->env, in->env_length) != 0) return -1;
   join(path, pack, "UPDATE.SUM");
   if (write_whole(path, sums, strlen(sums)) != 0) return -1;
-  LayoutResult ignored;
-  memset(&ignored, 0, sizeof ignored);
   if (in->splash) {
-    if (copy_given(in->splash, pack, "update.bmp", &ignored) != 0) return -1;
+    if (copy_given(in->splash, pack, "update.bmp") != 0) return -1;
     members[count++] = "update.bmp";
   }
   if (in->itw) {
-    if (copy_given(in->itw, pack, "update.itw", &ignored) != 0) return -1;
+    if (copy_given(in->itw, pack, "update.itw") != 0) return -1;
     members[count++] = "update.itw";
   }
   if (pack_members(in->folder, members, count) != 0) return -1;
-  result->files++;
-  if (copy_given(in->updater, in->folder, "updater.exe", result) != 0) return -1;
-  if (in->readme && copy_given(in->readme, in->folder, in->readme_name, result) != 0) return -1;
-  char summary[160];
+  if (copy_given(in->updater, in->folder, "updater.exe") != 0) return -1;
+  if (in->readme && copy_given(in->readme, in->folder, in->readme_name) != 0) return -1;
+  char summary[160], bytes[32];
+  int files = in->plan->copies + 2 + (in->readme ? 1 : 0);  // and UPDATE.PAK, updater.exe
   snprintf(summary, sizeof summary, "%d files, %s of copy sources, UPDATE.PAK with %d members",
-           result->files, progress_bytes(result->source_bytes, bytes), count);
+           files, progress_bytes(source_bytes, bytes), count);
   progress_end(summary);
   return 0;
 }

@@ -18,11 +18,7 @@ struct LayoutInput {
   const char* readme_name;  // its name on the medium (UTF-8)
 };
 
-struct LayoutResult {
-  unsigned long long source_bytes, medium_bytes;
-  int files;  // files written on the medium
-};
-
-// Writes the medium. 0 when it is whole; -1 after an error note (what could not be read or
-// written); the folder may then hold part of it, and the caller removes it.
-int lay_out_medium(const LayoutInput* input, LayoutResult* result);
+// Writes the medium and ends the progress phase "write" with its counts. 0 when it is whole;
+// -1 after an error note (what could not be read or written); the folder may then hold part
+// of it, and the caller removes it.
+int lay_out_medium(const LayoutInput* input);

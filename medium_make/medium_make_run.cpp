@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include "console_text.h"
 #include "env_compose.h"
+#include "findings_json.h"
 #include "game_scan.h"
 #include "make_disk.h"
 #include "make_notes.h"
@@ -136,7 +137,8 @@ static bool find_updater(char* out) {
   return disk_kind(out) == DISK_OTHER;
 }
 
-// A file in BASE.ENV's folder, named `name` or `upper`, in `out`; null when there is none.
+// A file in BASE.ENV's folder, named `name` or else `upper` (when not null), in `out`; null
+// when there is none.
 static const char* beside_env(const char* name, const char* upper, char* out) {
   if (!options.env) return nullptr;
   const char* slash = strrchr(options.env, '/');
@@ -144,6 +146,7 @@ static const char* beside_env(const char* name, const char* upper, char* out) {
   if (backslash > slash) slash = backslash;
   int folder = slash ? int(slash - options.env + 1) : 0;
   for (const char* candidate : {name, upper}) {
+    if (!candidate) continue;
     snprintf(out, PATH_SIZE, "%.*s%s", folder & 0xFFF, options.env, candidate);
     if (disk_kind(out) == DISK_OTHER) return out;
   }
@@ -183,6 +186,11 @@ static int scan_tree(const char* folder, GameTree tree, FILE* err) {
   return 0;
 }
 
+// The plan's copies, then its deletions, as one list.
+static const PlannedFile* plan_file(const MakePlan* plan, int i) {
+  return i < plan->copies ? &plan->copy[i] : &plan->deletion[i - plan->copies];
+}
+
 static const char* change_word(PlanChange change) {
   return change == PLAN_NEW ? "new" : change == PLAN_CHANGED ? "changed" : "deleted";
 }
@@ -190,12 +198,11 @@ static const char* change_word(PlanChange change) {
 static void write_plan_text(FILE* out, const MakePlan* plan) {
   console_write_utf8(out, "Changes from OLD_GAME to NEW_GAME:\n");
   for (int i = 0; i < plan->copies + plan->deletions; i++) {
-    const PlannedFile* f = i < plan->copies ? &plan->copy[i] : &plan->deletion[i - plan->copies];
-    const GameEntry* e = tree_entry(f->change == PLAN_DELETED ? TREE_OLD : TREE_NEW, f->index);
+    const PlannedFile* f = plan_file(plan, i);
+    const GameEntry* e = planned_entry(f);
     char line[GAME_NAME_SIZE + 80];
-    int n = strlen(f->key) > 2 && strcmp(f->key + strlen(f->key) - 2, "_F") == 0
-                ? int(strlen(f->key) - 2) : int(strlen(f->key));
-    if (strcmp(f->key, "COPYEXE_F_NP") == 0) n = 7;
+    const char* source_suffix = strstr(f->key, "_F");  // COPY1_F, COPYEXE_F_NP: the pair's name
+    int n = source_suffix ? int(source_suffix - f->key) : int(strlen(f->key));
     snprintf(line, sizeof line, "  %-9.*s %-8s %s (%llu bytes)\n", n, f->key,
              change_word(f->change), e->shown, (unsigned long long)e->size);
     console_write_utf8(out, line);
@@ -225,8 +232,8 @@ static void write_json(FILE* out, const MakePlan* plan, bool planned, const Prov
   console_write_json_utf8(out, options.medium);
   console_write_utf8(out, ", \"changes\": [");
   for (int i = 0; planned && i < plan->copies + plan->deletions; i++) {
-    const PlannedFile* f = i < plan->copies ? &plan->copy[i] : &plan->deletion[i - plan->copies];
-    const GameEntry* e = tree_entry(f->change == PLAN_DELETED ? TREE_OLD : TREE_NEW, f->index);
+    const PlannedFile* f = plan_file(plan, i);
+    const GameEntry* e = planned_entry(f);
     console_print(out, "%s\n    {\"key\": \"%s\", \"change\": \"%s\", \"name\": ", i ? "," : "",
                   f->key, change_word(f->change));
     console_write_json_utf8(out, e->shown);
@@ -244,12 +251,11 @@ static void write_json(FILE* out, const MakePlan* plan, bool planned, const Prov
   }
   console_write_utf8(out, "], \"proof\": ");
   if (proven) {
-    static const char* const ends[] = {"MINIOK", "FAILED", "MOREDISKFREE", "STOPPED", "DAMAGED"};
     console_write_utf8(out, "{\"findings\": ");
-    write_proof_findings_json(out);
+    write_findings_json(out);
     console_print(out, ", \"end\": \"%s\", \"differences\": %d, \"folders_left\": %d, "
                        "\"files\": %d, \"folders\": %d}",
-                  ends[proof->end], proof->differences, proof->stays, proof->files, proof->folders);
+                  dry_end_name(proof->end), proof->differences, proof->stays, proof->files, proof->folders);
   } else {
     console_write_utf8(out, "null");
   }
@@ -286,10 +292,10 @@ static int put_in_place(const char* staging) {
 
 static int finish(FILE* out, const MakePlan* plan, bool planned, const ProveResult* proof,
                   bool proven, bool written) {
-  int code = note_errors() ? MAKE_EXIT_ERRORS
-             : !written    ? MAKE_EXIT_ERRORS
-             : note_warnings() || (proven && (proof->check_warnings || proof->stays)) ? MAKE_EXIT_WARNINGS
-                                                                                   : MAKE_EXIT_MADE;
+  bool warnings = note_warnings() || (proven && (proof->check_warnings || proof->stays));
+  int code = note_errors() || !written ? MAKE_EXIT_ERRORS
+             : warnings                ? MAKE_EXIT_WARNINGS
+                                       : MAKE_EXIT_MADE;
   if (options.json) {
     write_json(out, plan, planned, proof, proven, written, code);
   } else {
@@ -307,18 +313,14 @@ static int finish(FILE* out, const MakePlan* plan, bool planned, const ProveResu
   return code;
 }
 
-int medium_make_run(int argc, char** argv, FILE* out, FILE* err) {
-  if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
-    console_write_utf8(out, HELP);
-    return MAKE_EXIT_MADE;
-  }
-  if (take_options(argc, argv, err) != 0) return MAKE_EXIT_USAGE;
-  notes_reset();
-  static MakePlan plan;
-  memset(&plan, 0, sizeof plan);
-  ProveResult proof;
-  memset(&proof, 0, sizeof proof);
+// BASE.ENV as read, or none.
+static char g_base[ENV_TEXT_MAX / 2];
+static long g_base_length;
 
+// Checks the folders and files of the command line before anything is read or written: MEDIUM
+// usable, the updater found (`updater`), BASE.ENV read, the files beside it taken by default,
+// --exe's name in cp932 (`program`). 0, or MAKE_EXIT_USAGE after a message.
+static int check_inputs(FILE* err, char* updater, char* program) {
   // The medium is made beside MEDIUM and may replace it: it must not lie in a game folder,
   // nor hold one.
   if (disk_full_path(options.medium, g_medium, sizeof g_medium) != 0)
@@ -339,12 +341,10 @@ int medium_make_run(int argc, char** argv, FILE* out, FILE* err) {
       return usage(err, "--force replaces only a medium (updater.exe at its top), and this folder holds none: ",
                    options.medium);
   }
-  static char updater[PATH_SIZE];
   if (!find_updater(updater))
     return usage(err, "no updater.exe to put on the medium: give --updater EXE", "");
-  static char base[ENV_TEXT_MAX / 2];
-  long base_length = 0;
-  if (options.env && (base_length = read_small(options.env, base, sizeof base)) < 0)
+  g_base_length = 0;
+  if (options.env && (g_base_length = read_small(options.env, g_base, sizeof g_base)) < 0)
     return usage(err, "cannot read BASE.ENV (or it is larger than 32 KiB): ", options.env);
   static char splash_beside[PATH_SIZE], itw_beside[PATH_SIZE];
   if (!options.splash) options.splash = beside_env("update.bmp", "UPDATE.BMP", splash_beside);
@@ -352,15 +352,31 @@ int medium_make_run(int argc, char** argv, FILE* out, FILE* err) {
   const char* const given_files[] = {options.readme, options.splash, options.itw};
   for (const char* given : given_files)
     if (given && disk_kind(given) != DISK_OTHER) return usage(err, "no such file: ", given);
-  char program[GAME_NAME_SIZE];
   if (options.exe) {
     char slashes[GAME_NAME_SIZE];
     snprintf(slashes, sizeof slashes, "%s", options.exe);
     for (char* p = slashes; *p; p++)
       if (*p == '/') *p = '\\';
-    if (console_utf8_to_cp932(slashes, program, sizeof program) < 0)
+    if (console_utf8_to_cp932(slashes, program, GAME_NAME_SIZE) < 0)
       return usage(err, "--exe names a file Shift-JIS cannot name: ", options.exe);
   }
+  return 0;
+}
+
+int medium_make_run(int argc, char** argv, FILE* out, FILE* err) {
+  if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
+    console_write_utf8(out, HELP);
+    return MAKE_EXIT_MADE;
+  }
+  if (take_options(argc, argv, err) != 0) return MAKE_EXIT_USAGE;
+  notes_reset();
+  static MakePlan plan;
+  memset(&plan, 0, sizeof plan);
+  ProveResult proof;
+  memset(&proof, 0, sizeof proof);
+
+  static char updater[PATH_SIZE], program[GAME_NAME_SIZE];
+  if (check_inputs(err, updater, program) != 0) return MAKE_EXIT_USAGE;
 
   progress_to(err, disk_is_terminal(err));
   if (scan_tree(options.new_game, TREE_NEW, err) != 0 || scan_tree(options.old_game, TREE_OLD, err) != 0) {
@@ -378,15 +394,15 @@ int medium_make_run(int argc, char** argv, FILE* out, FILE* err) {
   if (!options.json && (plan.copies || plan.deletions)) write_plan_text(out, &plan);
   fflush(out);  // the report and the progress lines in the order they happen, also in one file
   static char env[ENV_TEXT_MAX];
-  long env_length = planned ? compose_env(options.env ? base : nullptr, size_t(base_length), &plan, env) : -1;
+  long env_length = planned ? compose_env(options.env ? g_base : nullptr, size_t(g_base_length), &plan, env) : -1;
   if (!planned || env_length < 0) return finish(out, &plan, planned, &proof, false, false);
 
   char readme_cp932[256], readme_name[1024] = "ReadMe.txt";
-  if (base_env_readme(options.env ? base : nullptr, size_t(base_length), readme_cp932) == 0 &&
+  if (base_env_readme(options.env ? g_base : nullptr, size_t(g_base_length), readme_cp932) == 0 &&
       console_cp932_to_utf8(readme_cp932, readme_name, sizeof readme_name) < 0)
     snprintf(readme_name, sizeof readme_name, "ReadMe.txt");
   static char readme_beside[PATH_SIZE];
-  if (!options.readme) options.readme = beside_env(readme_name, readme_name, readme_beside);
+  if (!options.readme) options.readme = beside_env(readme_name, nullptr, readme_beside);
   char staging[PATH_SIZE];
   sibling(staging, "~making");
   disk_remove_tree(staging);
@@ -396,8 +412,7 @@ int medium_make_run(int argc, char** argv, FILE* out, FILE* err) {
   }
   LayoutInput input = {staging, options.new_game, &plan, env, size_t(env_length), options.splash,
                        options.itw, updater, options.readme, readme_name};
-  LayoutResult laid;
-  if (lay_out_medium(&input, &laid) != 0) {
+  if (lay_out_medium(&input) != 0) {
     disk_remove_tree(staging);
     return finish(out, &plan, true, &proof, false, false);
   }

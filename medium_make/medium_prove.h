@@ -18,6 +18,3 @@ struct ProveResult {
 // `report` (UTF-8; null for none). 0 when the medium is clean and turns the old folder into the
 // new one; 1 with errors; 2 with warnings only.
 int prove_medium(int folder_units, FILE* report, ProveResult* result);
-
-// The proof's parts for a JSON summary: the findings as an array.
-void write_proof_findings_json(FILE* out);
