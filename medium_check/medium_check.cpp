@@ -24,6 +24,7 @@ static struct {
 
 int check_medium(void) {
   findings_reset();
+  forget_sum_check();
   env_reset();
   register_medium_source();
   check_source();
@@ -42,6 +43,7 @@ int check_medium(void) {
 
 bool load_medium_env(void) {
   findings_reset();
+  forget_sum_check();
   env_reset();
   register_medium_source();
   bool readable = check_env() && !env_unreadable();

@@ -23,7 +23,11 @@ static struct {
   UpdateSteps steps;        // the loaded description's steps
   unsigned char listed[SHA256_BYTES], digest[SHA256_BYTES];  // of the last verdict
   unsigned long long listed_size, size;
+  bool checked;                          // check_sum_list ran since the medium was registered
+  char damaged[UPDATE_VALUE_SIZE];       // the first source it found not as listed, or ""
 } g_sums;
+
+void forget_sum_check(void) { g_sums.checked = false; }
 
 bool medium_has_sum_list(void) { return load_sum_list(g_sums.list) >= 0; }
 
@@ -81,6 +85,8 @@ static bool copied_before(int index) {
 
 void check_sum_list(void) {
   bool listed = load_list_and_steps();
+  g_sums.checked = true;
+  g_sums.damaged[0] = 0;
   int copies = 0;
   for (int i = 0; i < g_sums.steps.count; i++) copies += g_sums.steps.step[i].kind == STEP_COPY;
   if (!listed) {
@@ -103,6 +109,8 @@ void check_sum_list(void) {
     const UpdateStep* step = &g_sums.steps.step[i];
     if (step->kind != STEP_COPY || copied_before(i)) continue;
     SumVerdict verdict = source_verdict(step->source);
+    if (verdict != SUM_AS_LISTED && !g_sums.damaged[0])
+      snprintf(g_sums.damaged, sizeof g_sums.damaged, "%s", step->source);
     // A full path names a file on the player's machine: only its line can be checked here.
     PlaceFault place = place_fault(step->source);
     bool elsewhere = place == PLACE_ABSOLUTE || place == PLACE_DRIVE;
@@ -113,6 +121,7 @@ void check_sum_list(void) {
 }
 
 const char* source_not_as_listed(void) {
+  if (g_sums.checked) return g_sums.damaged[0] ? g_sums.damaged : nullptr;  // read once
   if (!load_list_and_steps()) return nullptr;
   for (int i = 0; i < g_sums.steps.count; i++) {
     const UpdateStep* step = &g_sums.steps.step[i];

@@ -14,5 +14,8 @@ void check_sum_list(void);
 
 // The first copy source of the loaded UPDATE.ENV that is not as UPDATE.SUM lists it (missing,
 // not listed, of another size or SHA-256), as the updater finds it; null when every source is
-// as listed, or when the medium has no UPDATE.SUM.
+// as listed, or when the medium has no UPDATE.SUM. After check_sum_list, what it found, so the
+// sources are read once.
 const char* source_not_as_listed(void);
+// Forgets what check_sum_list found (a new check of the medium starts).
+void forget_sum_check(void);
